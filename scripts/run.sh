@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts chatlog-sentinel from the current directory,
+# where it looks for alert.list.
+set -euo pipefail
+here=$(pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/build.sh" -DCHATLOG_SENTINEL_BUILD_TESTS=OFF
+build_dir=${BUILD_DIR:-build}
+case "$build_dir" in /*) ;; *) build_dir="$top/$build_dir" ;; esac
+cd "$here"
+exec "$build_dir/src/chatlog-sentinel"

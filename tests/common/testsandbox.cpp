@@ -1,0 +1,82 @@
+#include "testsandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+static bool writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | mode) && file.write(content) == content.size();
+}
+
+TestSandbox::TestSandbox()
+    : m_previousWorkPath(QDir::currentPath())
+{
+    if (!m_root.isValid())
+        return;
+    QDir root(m_root.path());
+    root.mkpath(QStringLiteral("home/.config"));
+    root.mkpath(QStringLiteral("work"));
+    qputenv("HOME", QFile::encodeName(homePath()));
+    // Keeps the documents folder at its default under the sandbox home, whatever the real
+    // user's XDG settings say.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath() + QStringLiteral("/.config")));
+    qputenv("CHATLOG_SENTINEL_TTS_RECORD",
+            QFile::encodeName(m_root.filePath(QStringLiteral("spoken.jsonl"))));
+    QDir::setCurrent(workPath());
+}
+
+TestSandbox::~TestSandbox()
+{
+    QDir::setCurrent(m_previousWorkPath);
+}
+
+QString TestSandbox::homePath() const
+{
+    return m_root.filePath(QStringLiteral("home"));
+}
+
+QString TestSandbox::workPath() const
+{
+    return m_root.filePath(QStringLiteral("work"));
+}
+
+QString TestSandbox::chatLogPath() const
+{
+    return homePath() + QStringLiteral("/Documents/EVE/logs/Chatlogs");
+}
+
+bool TestSandbox::makeChatLogDirectory() const
+{
+    return QDir().mkpath(chatLogPath());
+}
+
+bool TestSandbox::writeWorkFile(const QString &name, const QByteArray &content) const
+{
+    return writeFile(workPath() + u'/' + name, content, QIODevice::Truncate);
+}
+
+bool TestSandbox::writeChatLog(const QString &name, const QByteArray &content) const
+{
+    return writeFile(chatLogPath() + u'/' + name, content, QIODevice::Truncate);
+}
+
+bool TestSandbox::appendChatLog(const QString &name, const QByteArray &content) const
+{
+    return writeFile(chatLogPath() + u'/' + name, content, QIODevice::Append);
+}
+
+QStringList TestSandbox::spokenTexts() const
+{
+    QStringList texts;
+    QFile record(m_root.filePath(QStringLiteral("spoken.jsonl")));
+    if (!record.open(QIODevice::ReadOnly))
+        return texts;
+    while (!record.atEnd()) {
+        const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
+        texts.append(entry.at(0).toString());
+    }
+    return texts;
+}

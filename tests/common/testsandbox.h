@@ -1,0 +1,38 @@
+#ifndef TESTSANDBOX_H
+#define TESTSANDBOX_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A throw-away home, working directory and speech record for one test, so that nothing a test
+// does can reach the real home directory or depend on what is in it.
+class TestSandbox
+{
+public:
+    TestSandbox();
+    ~TestSandbox();
+    TestSandbox(const TestSandbox &) = delete;
+    TestSandbox &operator=(const TestSandbox &) = delete;
+
+    bool isValid() const { return m_root.isValid(); }
+    QString homePath() const;
+    QString workPath() const;
+    QString chatLogPath() const;
+    bool makeChatLogDirectory() const;
+
+    // Writes a file into the working directory or the chat-log directory.
+    bool writeWorkFile(const QString &name, const QByteArray &content) const;
+    bool writeChatLog(const QString &name, const QByteArray &content) const;
+    bool appendChatLog(const QString &name, const QByteArray &content) const;
+
+    // Every text passed to the speech engine so far, in order.
+    QStringList spokenTexts() const;
+
+private:
+    QTemporaryDir m_root;
+    QString m_previousWorkPath;
+};
+
+#endif // TESTSANDBOX_H

@@ -1,0 +1,382 @@
+#include "mainwindow.h"
+#include "testsandbox.h"
+#include "ui_mainwindow.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextToSpeech>
+#include <QTimer>
+#include <QTranslator>
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int) const override
+    {
+        if (qstrcmp(context, "MainWindow") != 0 || disambiguation)
+            return QString();
+        return u'[' + QString::fromUtf8(sourceText) + u']';
+    }
+};
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void widgetTree_data();
+    void widgetTree();
+    void layoutOrder();
+    void initialState();
+    void textsAreTranslatable();
+    void keepsExistingObjectName();
+    void spacersShareSpareHeight();
+    void usesRecordingSpeechEngine();
+
+    void logMessage_data();
+    void logMessage();
+    void logMessageKeepsCallOrder();
+    void logViewFollowsNewestLine();
+
+    void updateActionOpensPage();
+    void closingEndsEventLoop();
+
+private:
+    static Ui_MainWindow *ui(MainWindow &window) { return window.ui; }
+    static void log(MainWindow &window, const QString &message) { window.logMessage(message); }
+    static QStringList logLines(MainWindow &window);
+
+    std::unique_ptr<TestSandbox> sandbox;
+};
+
+static const QRegularExpression
+        timestampPattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+
+void tst_MainWindow::init()
+{
+    sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(sandbox->isValid());
+    QVERIFY(sandbox->makeChatLogDirectory());
+}
+
+void tst_MainWindow::cleanup()
+{
+    sandbox.reset();
+}
+
+QStringList tst_MainWindow::logLines(MainWindow &window)
+{
+    QStringList lines;
+    const QTextDocument *document = ui(window)->textBrowserLogOutput->document();
+    if (document->isEmpty())
+        return lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+void tst_MainWindow::widgetTree_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+
+    const auto row = [](const char *name, const char *className, const char *parentName) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className)
+                            << QString::fromLatin1(parentName);
+    };
+    row("actionUpdate", "QAction", "MainWindow");
+    row("centralwidget", "QWidget", "MainWindow");
+    row("gridLayout", "QGridLayout", "centralwidget");
+    row("verticalLayout_2", "QVBoxLayout", "gridLayout");
+    row("horizontalLayout", "QHBoxLayout", "verticalLayout_2");
+    row("listWidgetChatChannels", "QListWidget", "centralwidget");
+    row("verticalLayout", "QVBoxLayout", "horizontalLayout");
+    row("pushButtonAddChannel", "QPushButton", "centralwidget");
+    row("checkBoxAlertOn", "QCheckBox", "centralwidget");
+    row("listWidgetChannelMonitors", "QListWidget", "centralwidget");
+    row("horizontalLayout_2", "QHBoxLayout", "verticalLayout_2");
+    row("textBrowserLogOutput", "QTextBrowser", "centralwidget");
+    row("listWidgetAlertKeyword", "QListWidget", "centralwidget");
+    row("menubar", "QMenuBar", "MainWindow");
+    row("menuAbout", "QMenu", "menubar");
+    row("statusbar", "QStatusBar", "MainWindow");
+}
+
+void tst_MainWindow::widgetTree()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parentName);
+
+    MainWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    const QList<QObject *> found = window.findChildren<QObject *>(name);
+    QCOMPARE(found.size(), 1);
+    QObject *object = found.first();
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), className);
+    QVERIFY(object->parent());
+    QCOMPARE(object->parent()->objectName(), parentName);
+}
+
+void tst_MainWindow::layoutOrder()
+{
+    MainWindow window;
+    Ui_MainWindow *form = ui(window);
+
+    QCOMPARE(window.centralWidget(), form->centralwidget);
+    QCOMPARE(form->centralwidget->layout(), form->gridLayout);
+    QCOMPARE(window.menuBar(), form->menubar);
+    QCOMPARE(window.statusBar(), form->statusbar);
+    QCOMPARE(form->menubar->geometry(), QRect(0, 0, 800, 21));
+
+    QCOMPARE(form->gridLayout->count(), 1);
+    int row, column, rowSpan, columnSpan;
+    form->gridLayout->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QList<int>({row, column, rowSpan, columnSpan}), QList<int>({0, 0, 1, 1}));
+    QCOMPARE(form->gridLayout->itemAt(0)->layout(), form->verticalLayout_2);
+
+    const auto items = [](QLayout *layout) {
+        QList<QLayoutItem *> result;
+        for (int i = 0; i < layout->count(); ++i)
+            result.append(layout->itemAt(i));
+        return result;
+    };
+    const auto check = [&](QLayout *layout, const QList<QObject *> &expected) {
+        const QList<QLayoutItem *> actual = items(layout);
+        QCOMPARE(actual.size(), expected.size());
+        for (int i = 0; i < actual.size(); ++i) {
+            QObject *object = actual[i]->widget() ? static_cast<QObject *>(actual[i]->widget())
+                                                  : actual[i]->layout();
+            QCOMPARE(object, expected[i]);
+            QVERIFY(!actual[i]->alignment());
+        }
+        if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
+            for (int i = 0; i < box->count(); ++i)
+                QCOMPARE(box->stretch(i), 0);
+        }
+    };
+    check(form->verticalLayout_2, {form->horizontalLayout, form->horizontalLayout_2});
+    check(form->horizontalLayout,
+          {form->listWidgetChatChannels, form->verticalLayout, form->listWidgetChannelMonitors});
+    check(form->horizontalLayout_2, {form->textBrowserLogOutput, form->listWidgetAlertKeyword});
+    check(form->verticalLayout,
+          {nullptr, form->pushButtonAddChannel, nullptr, form->checkBoxAlertOn, nullptr});
+
+    const QList<QSpacerItem *> spacers
+            = {form->verticalSpacer, form->verticalSpacer_2, form->verticalSpacer_3};
+    for (int i = 0; i < spacers.size(); ++i) {
+        QSpacerItem *spacer = spacers[i];
+        QCOMPARE(form->verticalLayout->itemAt(2 * i), spacer);
+        QCOMPARE(spacer->sizeHint(), QSize(20, 40));
+        QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+        QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    }
+}
+
+void tst_MainWindow::initialState()
+{
+    MainWindow window;
+    Ui_MainWindow *form = ui(window);
+
+    QCOMPARE(window.size(), QSize(800, 600));
+    QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(form->pushButtonAddChannel->text(), QStringLiteral("Add ->"));
+    QCOMPARE(form->checkBoxAlertOn->text(), QStringLiteral("Start"));
+    QVERIFY(!form->checkBoxAlertOn->isChecked());
+    QCOMPARE(form->menuAbout->title(), QStringLiteral("About"));
+    QCOMPARE(form->menubar->actions(), QList<QAction *> {form->menuAbout->menuAction()});
+    QCOMPARE(form->menuAbout->actions(), QList<QAction *> {form->actionUpdate});
+    QCOMPARE(form->actionUpdate->text(), QStringLiteral("Update"));
+    QVERIFY(form->statusbar->currentMessage().isEmpty());
+    QVERIFY(form->textBrowserLogOutput->isReadOnly());
+    for (QListWidget *list : {form->listWidgetChatChannels, form->listWidgetChannelMonitors}) {
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+}
+
+void tst_MainWindow::textsAreTranslatable()
+{
+    MarkingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    MainWindow window;
+    QCoreApplication::removeTranslator(&translator);
+
+    Ui_MainWindow *form = ui(window);
+    QCOMPARE(window.windowTitle(), QStringLiteral("[MainWindow]"));
+    QCOMPARE(form->actionUpdate->text(), QStringLiteral("[Update]"));
+    QCOMPARE(form->pushButtonAddChannel->text(), QStringLiteral("[Add ->]"));
+    QCOMPARE(form->checkBoxAlertOn->text(), QStringLiteral("[Start]"));
+    QCOMPARE(form->menuAbout->title(), QStringLiteral("[About]"));
+}
+
+void tst_MainWindow::keepsExistingObjectName()
+{
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("Sentinel"));
+    Ui_MainWindow form;
+    form.setupUi(&window);
+    QCOMPARE(window.objectName(), QStringLiteral("Sentinel"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
+}
+
+void tst_MainWindow::spacersShareSpareHeight()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Ui_MainWindow *form = ui(window);
+
+    const int first = form->verticalSpacer->geometry().height();
+    QVERIFY2(first > 40, "the window leaves the middle column no spare height");
+    QVERIFY(qAbs(form->verticalSpacer_2->geometry().height() - first) <= 1);
+    QVERIFY(qAbs(form->verticalSpacer_3->geometry().height() - first) <= 1);
+    QVERIFY(form->verticalSpacer->geometry().bottom()
+            < form->pushButtonAddChannel->geometry().top());
+    QVERIFY(form->pushButtonAddChannel->geometry().bottom()
+            < form->checkBoxAlertOn->geometry().top());
+}
+
+void tst_MainWindow::usesRecordingSpeechEngine()
+{
+    MainWindow window;
+    auto *speech = window.findChild<QTextToSpeech *>();
+    QVERIFY(speech);
+    QCOMPARE(speech->parent(), &window);
+    QCOMPARE(speech->engine(), QStringLiteral("recorder"));
+    speech->say(QStringLiteral("check, one two"));
+    QCOMPARE(sandbox->spokenTexts(), QStringList {QStringLiteral("check, one two")});
+}
+
+void tst_MainWindow::logMessage_data()
+{
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("plain") << QStringLiteral("Added channel: Local");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("bold markup") << QStringLiteral("New content in Local: <b>x</b>");
+    QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">");
+    QTest::newRow("link markup") << QStringLiteral("<a href=\"https://example.org\">here</a>");
+    QTest::newRow("entity") << QStringLiteral("Tom &amp; Jerry &lt;3");
+    QTest::newRow("rich text hint") << QStringLiteral("<!DOCTYPE html><html><body>hi</body>");
+    QTest::newRow("blanks kept") << QStringLiteral("  two  blanks  ");
+    QTest::newRow("non-ASCII") << QStringLiteral(
+            "Jita \u00BB Amarr \u2014 \u30C6\u30B9\u30C8 \U0001F680");
+}
+
+void tst_MainWindow::logMessage()
+{
+    QFETCH(QString, message);
+
+    MainWindow window;
+    const QStringList before = logLines(window);
+    log(window, message);
+
+    const QStringList lines = logLines(window);
+    QCOMPARE(lines.size(), before.size() + 1);
+    const QString line = lines.last();
+    QCOMPARE(line.mid(20), message);
+    QCOMPARE(line.at(19), u' ');
+    QVERIFY2(timestampPattern.match(line.left(19)).hasMatch(), qPrintable(line));
+
+    // Markup must stay text: no images, links or bold runs may appear in the document.
+    const QTextBlock block = ui(window)->textBrowserLogOutput->document()->lastBlock();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        QVERIFY(!format.isImageFormat());
+        QVERIFY(!format.isAnchor());
+        QCOMPARE(format.fontWeight(), int(QFont::Normal));
+    }
+}
+
+void tst_MainWindow::logMessageKeepsCallOrder()
+{
+    MainWindow window;
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+    for (int i = 0; i < 5; ++i)
+        log(window, QString::number(i));
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
+
+    const QStringList lines = logLines(window);
+    QCOMPARE(lines.size(), 5);
+    for (int i = 0; i < lines.size(); ++i) {
+        QCOMPARE(lines[i].mid(20), QString::number(i));
+        const QDateTime stamp
+                = QDateTime::fromString(lines[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(stamp > before && stamp < after, qPrintable(lines[i]));
+    }
+}
+
+void tst_MainWindow::logViewFollowsNewestLine()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTextBrowser *view = ui(window)->textBrowserLogOutput;
+    for (int i = 0; i < 200; ++i)
+        log(window, QStringLiteral("line %1").arg(i));
+
+    // The user scrolls up and selects something, then a new line arrives.
+    QScrollBar *scrollBar = view->verticalScrollBar();
+    QVERIFY(scrollBar->maximum() > 0);
+    scrollBar->setValue(0);
+    QTextCursor selection(view->document());
+    selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
+    view->setTextCursor(selection);
+    QVERIFY(view->textCursor().hasSelection());
+
+    log(window, QStringLiteral("newest"));
+    QVERIFY(!view->textCursor().hasSelection());
+    QCOMPARE(view->textCursor().position(), view->document()->characterCount() - 1);
+    QVERIFY(scrollBar->value() > 0);
+    QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
+}
+
+void tst_MainWindow::updateActionOpensPage()
+{
+    UrlRecorder recorder;
+    const QUrl page(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode);
+    QDesktopServices::setUrlHandler(page.scheme(), &recorder, "open");
+
+    MainWindow window;
+    const QStringList before = logLines(window);
+    ui(window)->actionUpdate->trigger();
+    ui(window)->actionUpdate->trigger();
+    QDesktopServices::unsetUrlHandler(page.scheme());
+
+    QCOMPARE(recorder.urls, QList<QUrl>({page, page}));
+    QCOMPARE(logLines(window), before);
+}
+
+void tst_MainWindow::closingEndsEventLoop()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTimer::singleShot(0, &window, &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

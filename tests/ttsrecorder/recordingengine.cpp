@@ -1,0 +1,76 @@
+#include "recordingengine.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+RecordingEngine::RecordingEngine(QObject *parent)
+    : QTextToSpeechEngine(parent)
+    , m_voice(createVoice(QStringLiteral("Recorder"), m_locale, QVoice::Unknown, QVoice::Other,
+                          QVariant()))
+{ }
+
+QList<QLocale> RecordingEngine::availableLocales() const
+{
+    return {m_locale};
+}
+
+QList<QVoice> RecordingEngine::availableVoices() const
+{
+    return {m_voice};
+}
+
+void RecordingEngine::say(const QString &text)
+{
+    const QString path = qEnvironmentVariable("CHATLOG_SENTINEL_TTS_RECORD");
+    if (path.isEmpty())
+        return;
+    QFile record(path);
+    if (!record.open(QIODevice::WriteOnly | QIODevice::Append))
+        qFatal("recording engine: cannot write %s", qPrintable(path));
+    // A JSON string per line keeps texts with line breaks or odd characters intact.
+    QByteArray line = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    line.append('\n');
+    record.write(line);
+}
+
+void RecordingEngine::stop(QTextToSpeech::BoundaryHint) { }
+
+void RecordingEngine::pause(QTextToSpeech::BoundaryHint) { }
+
+void RecordingEngine::resume() { }
+
+bool RecordingEngine::setRate(double rate)
+{
+    m_rate = rate;
+    return true;
+}
+
+bool RecordingEngine::setPitch(double pitch)
+{
+    m_pitch = pitch;
+    return true;
+}
+
+bool RecordingEngine::setLocale(const QLocale &locale)
+{
+    m_locale = locale;
+    return true;
+}
+
+bool RecordingEngine::setVolume(double volume)
+{
+    m_volume = volume;
+    return true;
+}
+
+bool RecordingEngine::setVoice(const QVoice &voice)
+{
+    m_voice = voice;
+    return true;
+}
+
+QTextToSpeech::ErrorReason RecordingEngine::errorReason() const
+{
+    return QTextToSpeech::ErrorReason::NoError;
+}
