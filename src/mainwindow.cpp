@@ -1,6 +1,8 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "chatlogdirectory.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileSystemWatcher>
@@ -17,11 +19,29 @@ MainWindow::MainWindow(QWidget *parent)
     , textToSpeech(new QTextToSpeech(this))
 {
     ui->setupUi(this);
+    const QString directory = chatLogDirectoryPath();
+    loadFiles(directory);
+    directoryWatcher->addPath(directory);
+    connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
+            &MainWindow::onDirectoryChanged);
 }
 
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+void MainWindow::onDirectoryChanged(const QString &path)
+{
+    logMessage(QStringLiteral("Directory changed: ") + path);
+    const QStringList fileNames = ChatLogDirectory::list(path);
+    for (const QString &fileName : fileNames) {
+        const QString channel = trimStringWithRegex(fileName);
+        if (catalogueChannels.contains(channel))
+            continue;
+        appendChannel(channel);
+        logMessage(QStringLiteral("Added new file: ") + channel);
+    }
 }
 
 void MainWindow::on_actionUpdate_triggered()
@@ -49,4 +69,44 @@ void MainWindow::logMessage(const QString &message)
     QTextCursor cursor = ui->textBrowserLogOutput->textCursor();
     cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
     ui->textBrowserLogOutput->setTextCursor(cursor);
+}
+
+QString MainWindow::chatLogDirectoryPath()
+{
+    return ChatLogDirectory::path();
+}
+
+QString MainWindow::trimStringWithRegex(const QString &fileName)
+{
+    return ChatLogDirectory::channelName(fileName);
+}
+
+QString MainWindow::findLatestLogFile(const QString &directory, const QString &channel)
+{
+    return ChatLogDirectory::newestLogFile(ChatLogDirectory::list(directory), channel);
+}
+
+void MainWindow::loadFiles(const QString &path)
+{
+    const QStringList fileNames = ChatLogDirectory::list(path);
+    for (const QString &fileName : fileNames) {
+        const QString channel = trimStringWithRegex(fileName);
+        if (!catalogueChannels.contains(channel))
+            appendChannel(channel);
+    }
+}
+
+bool MainWindow::isItemInListWidget(QListWidget *list, const QString &text)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text() == text)
+            return true;
+    }
+    return false;
+}
+
+void MainWindow::appendChannel(const QString &channel)
+{
+    catalogueChannels.insert(channel);
+    ui->listWidgetChatChannels->insertItem(ui->listWidgetChatChannels->count(), channel);
 }

@@ -3,10 +3,12 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
+class QListWidget;
 class QTextToSpeech;
 class QTimer;
 class Ui_MainWindow;
@@ -21,17 +23,27 @@ public:
     ~MainWindow() override;
 
 private slots:
+    void onDirectoryChanged(const QString &path);
     void on_actionUpdate_triggered();
 
 private:
     QString getCurrentTimestamp();
     void logMessage(const QString &message);
+    QString chatLogDirectoryPath();
+    QString trimStringWithRegex(const QString &fileName);
+    QString findLatestLogFile(const QString &directory, const QString &channel);
+    void loadFiles(const QString &path);
+    bool isItemInListWidget(QListWidget *list, const QString &text);
+    void appendChannel(const QString &channel);
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
     QTimer *pollTimer = nullptr;
     QMap<QString, qint64> filePositions;
     QTextToSpeech *textToSpeech = nullptr;
+    // The texts of listWidgetChatChannels, so that a directory event costs one lookup per file
+    // instead of a scan of the whole catalogue.
+    QSet<QString> catalogueChannels;
 
     friend class tst_MainWindow;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "testsandbox.h"
 #include "ui_mainwindow.h"
+#include "windowprobe.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -64,7 +65,6 @@ private slots:
 private:
     static Ui_MainWindow *ui(MainWindow &window) { return window.ui; }
     static void log(MainWindow &window, const QString &message) { window.logMessage(message); }
-    static QStringList logLines(MainWindow &window);
 
     std::unique_ptr<TestSandbox> sandbox;
 };
@@ -82,17 +82,6 @@ void tst_MainWindow::init()
 void tst_MainWindow::cleanup()
 {
     sandbox.reset();
-}
-
-QStringList tst_MainWindow::logLines(MainWindow &window)
-{
-    QStringList lines;
-    const QTextDocument *document = ui(window)->textBrowserLogOutput->document();
-    if (document->isEmpty())
-        return lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.append(block.text());
-    return lines;
 }
 
 void tst_MainWindow::widgetTree_data()
@@ -205,8 +194,8 @@ void tst_MainWindow::initialState()
     QCOMPARE(form->checkBoxAlertOn->text(), QStringLiteral("Start"));
     QVERIFY(!form->checkBoxAlertOn->isChecked());
     QCOMPARE(form->menuAbout->title(), QStringLiteral("About"));
-    QCOMPARE(form->menubar->actions(), QList<QAction *> {form->menuAbout->menuAction()});
-    QCOMPARE(form->menuAbout->actions(), QList<QAction *> {form->actionUpdate});
+    QCOMPARE(form->menubar->actions(), QList<QAction *>{form->menuAbout->menuAction()});
+    QCOMPARE(form->menuAbout->actions(), QList<QAction *>{form->actionUpdate});
     QCOMPARE(form->actionUpdate->text(), QStringLiteral("Update"));
     QVERIFY(form->statusbar->currentMessage().isEmpty());
     QVERIFY(form->textBrowserLogOutput->isReadOnly());
@@ -266,7 +255,7 @@ void tst_MainWindow::usesRecordingSpeechEngine()
     QCOMPARE(speech->parent(), &window);
     QCOMPARE(speech->engine(), QStringLiteral("recorder"));
     speech->say(QStringLiteral("check, one two"));
-    QCOMPARE(sandbox->spokenTexts(), QStringList {QStringLiteral("check, one two")});
+    QCOMPARE(sandbox->spokenTexts(), QStringList{QStringLiteral("check, one two")});
 }
 
 void tst_MainWindow::logMessage_data()
@@ -290,10 +279,10 @@ void tst_MainWindow::logMessage()
     QFETCH(QString, message);
 
     MainWindow window;
-    const QStringList before = logLines(window);
+    const QStringList before = WindowProbe::logLines(&window);
     log(window, message);
 
-    const QStringList lines = logLines(window);
+    const QStringList lines = WindowProbe::logLines(&window);
     QCOMPARE(lines.size(), before.size() + 1);
     const QString line = lines.last();
     QCOMPARE(line.mid(20), message);
@@ -318,7 +307,7 @@ void tst_MainWindow::logMessageKeepsCallOrder()
         log(window, QString::number(i));
     const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
 
-    const QStringList lines = logLines(window);
+    const QStringList lines = WindowProbe::logLines(&window);
     QCOMPARE(lines.size(), 5);
     for (int i = 0; i < lines.size(); ++i) {
         QCOMPARE(lines[i].mid(20), QString::number(i));
@@ -360,13 +349,13 @@ void tst_MainWindow::updateActionOpensPage()
     QDesktopServices::setUrlHandler(page.scheme(), &recorder, "open");
 
     MainWindow window;
-    const QStringList before = logLines(window);
+    const QStringList before = WindowProbe::logLines(&window);
     ui(window)->actionUpdate->trigger();
     ui(window)->actionUpdate->trigger();
     QDesktopServices::unsetUrlHandler(page.scheme());
 
     QCOMPARE(recorder.urls, QList<QUrl>({page, page}));
-    QCOMPARE(logLines(window), before);
+    QCOMPARE(WindowProbe::logLines(&window), before);
 }
 
 void tst_MainWindow::closingEndsEventLoop()

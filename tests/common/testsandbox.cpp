@@ -53,6 +53,11 @@ bool TestSandbox::makeChatLogDirectory() const
     return QDir().mkpath(chatLogPath());
 }
 
+bool TestSandbox::writeHomeFile(const QString &name, const QByteArray &content) const
+{
+    return writeFile(homePath() + u'/' + name, content, QIODevice::Truncate);
+}
+
 bool TestSandbox::writeWorkFile(const QString &name, const QByteArray &content) const
 {
     return writeFile(workPath() + u'/' + name, content, QIODevice::Truncate);

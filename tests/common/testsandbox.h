@@ -22,7 +22,8 @@ public:
     QString chatLogPath() const;
     bool makeChatLogDirectory() const;
 
-    // Writes a file into the working directory or the chat-log directory.
+    // Writes a file into the home, the working directory or the chat-log directory.
+    bool writeHomeFile(const QString &name, const QByteArray &content) const;
     bool writeWorkFile(const QString &name, const QByteArray &content) const;
     bool writeChatLog(const QString &name, const QByteArray &content) const;
     bool appendChatLog(const QString &name, const QByteArray &content) const;

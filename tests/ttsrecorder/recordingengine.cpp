@@ -29,7 +29,7 @@ void RecordingEngine::say(const QString &text)
     if (!record.open(QIODevice::WriteOnly | QIODevice::Append))
         qFatal("recording engine: cannot write %s", qPrintable(path));
     // A JSON string per line keeps texts with line breaks or odd characters intact.
-    QByteArray line = QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact);
+    QByteArray line = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     line.append('\n');
     record.write(line);
 }

@@ -1,0 +1,29 @@
+#ifndef CHATLOGDIRECTORY_H
+#define CHATLOGDIRECTORY_H
+
+#include <QString>
+#include <QStringList>
+
+// The rules of the game client's chat-log directory: where it is, how a log file name turns into
+// a channel name and which file is a channel's newest log.
+namespace ChatLogDirectory {
+
+// The client writes under the platform's Documents folder, which the user may have redirected.
+QString path();
+
+// The bare names of the files directly in the directory, hidden ones left out, sorted by name
+// ignoring case; empty for a missing or unreadable directory.
+QStringList list(const QString &directory);
+
+// A log file name is a channel name followed by "_YYYYMMDD_HHMMSS_<number>.txt"; a name without
+// that tail is its own channel name.
+QString channelName(const QString &fileName);
+
+// The name among fileNames (in listing order) of the channel's newest log file, or an empty
+// string when none belongs to it. The latest valid stamp wins, the first listed on a tie; when no
+// stamp is valid, the last listed wins.
+QString newestLogFile(const QStringList &fileNames, const QString &channel);
+
+} // namespace ChatLogDirectory
+
+#endif // CHATLOGDIRECTORY_H

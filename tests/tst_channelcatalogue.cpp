@@ -1,0 +1,220 @@
+#include "mainwindow.h"
+#include "testsandbox.h"
+#include "windowprobe.h"
+
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QTest>
+
+class tst_ChannelCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void catalogueAtStart_data();
+    void catalogueAtStart();
+    void missingDirectoryStaysUnwatched();
+    void directoryEvent_data();
+    void directoryEvent();
+    void removedDirectoryChangesNothing();
+    void watcherReportsNewChannels();
+
+private:
+    void createEntries(const QStringList &names);
+    static void directoryChanged(MainWindow &window, const QString &path);
+
+    std::unique_ptr<TestSandbox> sandbox;
+};
+
+static QStringList catalogue(const MainWindow &window)
+{
+    return WindowProbe::itemTexts(&window, "listWidgetChatChannels");
+}
+
+void tst_ChannelCatalogue::init()
+{
+    sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(sandbox->isValid());
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), QByteArray()));
+}
+
+void tst_ChannelCatalogue::cleanup()
+{
+    sandbox.reset();
+}
+
+// A name ending in '/' stands for a subdirectory.
+void tst_ChannelCatalogue::createEntries(const QStringList &names)
+{
+    QVERIFY(sandbox->makeChatLogDirectory());
+    for (const QString &name : names) {
+        if (name.endsWith(u'/'))
+            QVERIFY(QDir(sandbox->chatLogPath()).mkdir(name.chopped(1)));
+        else
+            QVERIFY(sandbox->writeChatLog(name, "x"));
+    }
+}
+
+void tst_ChannelCatalogue::directoryChanged(MainWindow &window, const QString &path)
+{
+    QVERIFY(QMetaObject::invokeMethod(&window, "onDirectoryChanged", Q_ARG(QString, path)));
+}
+
+void tst_ChannelCatalogue::catalogueAtStart_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty directory") << QStringList() << QStringList();
+    QTest::newRow("several files of one channel")
+            << QStringList{QStringLiteral("Local_20240315_184502_1.txt"),
+                           QStringLiteral("Local_20240316_090000_1.txt"),
+                           QStringLiteral("Local_20240316_090000_2.txt")}
+            << QStringList{QStringLiteral("Local")};
+    QTest::newRow("order of file names, not of channels")
+            << QStringList{QStringLiteral("Alpha_20240315_184502_1.txt"),
+                           QStringLiteral("Alpha Beta_20240315_184502_1.txt")}
+            << QStringList{QStringLiteral("Alpha Beta"), QStringLiteral("Alpha")};
+    QTest::newRow("case makes another channel")
+            << QStringList{QStringLiteral("alpha_20250101_000000_1.txt"),
+                           QStringLiteral("Alpha_20240101_000000_1.txt")}
+            << QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha")};
+    QTest::newRow("other files under their whole name")
+            << QStringList{QStringLiteral("notes.TXT"),
+                           QStringLiteral("Alpha_20240102_000000_1.TXT"),
+                           QStringLiteral("Alpha_20240101_000000_1.txt")}
+            << QStringList{QStringLiteral("Alpha"), QStringLiteral("Alpha_20240102_000000_1.TXT"),
+                           QStringLiteral("notes.TXT")};
+    QTest::newRow("tail only is the empty channel")
+            << QStringList{QStringLiteral("_20240101_000000_1.txt"),
+                           QStringLiteral("_20240102_000000_1.txt")}
+            << QStringList{QString()};
+    QTest::newRow("hidden files and subdirectories ignored")
+            << QStringList{QStringLiteral(".Hidden_20240101_000000_1.txt"),
+                           QStringLiteral("Archive_20240101_000000_1.txt/"),
+                           QStringLiteral("Local_20240101_000000_1.txt")}
+            << QStringList{QStringLiteral("Local")};
+    QTest::newRow("odd names") << QStringList{QStringLiteral(
+                                                      "Corp [A.B]+ \\x_20240101_000000_1.txt"),
+                                              QStringLiteral("R\u00e9gion_20240101_000000_1.txt"),
+                                              QStringLiteral("_help_20240101_000000_1.txt")}
+                               << QStringList{QStringLiteral("_help"),
+                                              QStringLiteral("Corp [A.B]+ \\x"),
+                                              QStringLiteral("R\u00e9gion")};
+}
+
+void tst_ChannelCatalogue::catalogueAtStart()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, expected);
+
+    createEntries(entries);
+    MainWindow window;
+    QCOMPARE(catalogue(window), expected);
+    QCOMPARE(WindowProbe::logMessages(&window), QStringList());
+    const auto *watcher = window.findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QCOMPARE(watcher->directories(), QStringList{sandbox->chatLogPath()});
+}
+
+void tst_ChannelCatalogue::missingDirectoryStaysUnwatched()
+{
+    MainWindow window;
+    QCOMPARE(catalogue(window), QStringList());
+    QCOMPARE(WindowProbe::logMessages(&window), QStringList());
+    const auto *watcher = window.findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QVERIFY(watcher->directories().isEmpty());
+}
+
+void tst_ChannelCatalogue::directoryEvent_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("newChannels");
+
+    const QString local = QStringLiteral("Local_20240101_000000_1.txt");
+    QTest::newRow("further file of a known channel")
+            << QStringList{local} << QStringList{QStringLiteral("Local_20240102_000000_1.txt")}
+            << QStringList() << QStringList{QStringLiteral("Local")} << QStringList();
+    QTest::newRow("one new channel goes to the end")
+            << QStringList{local} << QStringList{QStringLiteral("Alpha_20240101_000000_1.txt")}
+            << QStringList() << QStringList{QStringLiteral("Local"), QStringLiteral("Alpha")}
+            << QStringList{QStringLiteral("Alpha")};
+    QTest::newRow("several new channels in listing order")
+            << QStringList{local}
+            << QStringList{QStringLiteral("Zulu_20240101_000000_1.txt"),
+                           QStringLiteral("beta_20240101_000000_1.txt"),
+                           QStringLiteral("Beta_20240102_000000_1.txt"),
+                           QStringLiteral("Alpha_20240101_000000_1.txt")}
+            << QStringList()
+            << QStringList{QStringLiteral("Local"), QStringLiteral("Alpha"), QStringLiteral("beta"),
+                           QStringLiteral("Beta"), QStringLiteral("Zulu")}
+            << QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Beta"),
+                           QStringLiteral("Zulu")};
+    QTest::newRow("deleted file keeps its channel")
+            << QStringList{local, QStringLiteral("Alpha_20240101_000000_1.txt")} << QStringList()
+            << QStringList{local} << QStringList{QStringLiteral("Alpha"), QStringLiteral("Local")}
+            << QStringList();
+}
+
+void tst_ChannelCatalogue::directoryEvent()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, removed);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, newChannels);
+
+    createEntries(before);
+    MainWindow window;
+    createEntries(added);
+    for (const QString &name : removed)
+        QVERIFY(QFile::remove(sandbox->chatLogPath() + u'/' + name));
+
+    directoryChanged(window, sandbox->chatLogPath());
+    QCOMPARE(catalogue(window), expected);
+    QStringList messages{QStringLiteral("Directory changed: ") + sandbox->chatLogPath()};
+    for (const QString &channel : newChannels)
+        messages.append(QStringLiteral("Added new file: ") + channel);
+    QCOMPARE(WindowProbe::logMessages(&window), messages);
+
+    // Nothing changed since: a second event only logs its line.
+    directoryChanged(window, sandbox->chatLogPath());
+    QCOMPARE(catalogue(window), expected);
+    QCOMPARE(WindowProbe::logMessages(&window).size(), messages.size() + 1);
+}
+
+void tst_ChannelCatalogue::removedDirectoryChangesNothing()
+{
+    createEntries({QStringLiteral("Local_20240101_000000_1.txt")});
+    MainWindow window;
+    QVERIFY(QDir(sandbox->chatLogPath()).removeRecursively());
+
+    directoryChanged(window, sandbox->chatLogPath());
+    QCOMPARE(catalogue(window), QStringList{QStringLiteral("Local")});
+    QCOMPARE(WindowProbe::logMessages(&window),
+             QStringList{QStringLiteral("Directory changed: ") + sandbox->chatLogPath()});
+}
+
+void tst_ChannelCatalogue::watcherReportsNewChannels()
+{
+    createEntries({QStringLiteral("Local_20240101_000000_1.txt")});
+    MainWindow window;
+    QVERIFY(sandbox->writeChatLog(QStringLiteral("Corp_20240101_000000_1.txt"), "x"));
+
+    QTRY_COMPARE(catalogue(window), QStringList({QStringLiteral("Local"), QStringLiteral("Corp")}));
+    const QStringList messages = WindowProbe::logMessages(&window);
+    QVERIFY(messages.size() >= 2);
+    QCOMPARE(messages.first(), QStringLiteral("Directory changed: ") + sandbox->chatLogPath());
+    QCOMPARE(messages.filter(QStringLiteral("Added new file: ")),
+             QStringList{QStringLiteral("Added new file: Corp")});
+}
+
+QTEST_MAIN(tst_ChannelCatalogue)
+#include "tst_channelcatalogue.moc"

@@ -1,0 +1,228 @@
+#include "chatlogdirectory.h"
+#include "testsandbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+
+class tst_ChatLogDirectory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void channelName_data();
+    void channelName();
+    void newestLogFile_data();
+    void newestLogFile();
+    void newestLogFileOfEveryListedChannel();
+    void listing();
+    void missingDirectoryListsEmpty();
+    void pathFollowsDocumentsFolder();
+};
+
+// The newest-file rule written out the long way, one channel pattern per call, to hold the
+// shortcut in ChatLogDirectory::newestLogFile to the same answers.
+static QString newestByChannelPattern(const QStringList &fileNames, const QString &channel)
+{
+    const QRegularExpression pattern(u'^' + QRegularExpression::escape(channel)
+                                     + QStringLiteral("_(\\d{8})_(\\d{6})_\\d+\\.txt$"));
+    QString bestName;
+    QDateTime bestStamp;
+    for (const QString &name : fileNames) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QDateTime stamp = QDateTime::fromString(match.captured(1) + match.captured(2),
+                                                      QStringLiteral("yyyyMMddHHmmss"));
+        if (!bestStamp.isValid() || stamp > bestStamp) {
+            bestStamp = stamp;
+            bestName = name;
+        }
+    }
+    return bestName;
+}
+
+void tst_ChatLogDirectory::channelName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("channel");
+
+    const auto row = [](const char *name, const QString &fileName, const QString &channel) {
+        QTest::newRow(name) << fileName << channel;
+    };
+    row("plain", QStringLiteral("Alpha_20240315_184502_1234567.txt"), QStringLiteral("Alpha"));
+    row("underscore in channel", QStringLiteral("Alpha_Beta_20240315_184502_1.txt"),
+        QStringLiteral("Alpha_Beta"));
+    row("no tail", QStringLiteral("readme.txt"), QStringLiteral("readme.txt"));
+    row("upper-case extension", QStringLiteral("Alpha_20240315_184502_1.TXT"),
+        QStringLiteral("Alpha_20240315_184502_1.TXT"));
+    row("mixed-case extension", QStringLiteral("Alpha_20240315_184502_1.Txt"),
+        QStringLiteral("Alpha_20240315_184502_1.Txt"));
+    row("no number", QStringLiteral("Alpha_20240315_184502.txt"),
+        QStringLiteral("Alpha_20240315_184502.txt"));
+    row("short date", QStringLiteral("Alpha_2024031_184502_1.txt"),
+        QStringLiteral("Alpha_2024031_184502_1.txt"));
+    row("tail only", QStringLiteral("_20240315_184502_1.txt"), QString());
+    row("full-width digits",
+        QStringLiteral("Alpha_\uFF12\uFF10\uFF12\uFF14\uFF10\uFF13\uFF11\uFF15_184502_1.txt"),
+        QStringLiteral("Alpha_\uFF12\uFF10\uFF12\uFF14\uFF10\uFF13\uFF11\uFF15_184502_1.txt"));
+    row("blanks and punctuation", QStringLiteral("Corp [ABC] + Friends. v2_20240315_184502_9.txt"),
+        QStringLiteral("Corp [ABC] + Friends. v2"));
+    row("backslash", QStringLiteral("a\\b_20240315_184502_1.txt"), QStringLiteral("a\\b"));
+    row("non-ASCII", QStringLiteral("R\u00e9gion \u6e2c\u8a66_20240315_184502_1.txt"),
+        QStringLiteral("R\u00e9gion \u6e2c\u8a66"));
+    row("tail-like channel", QStringLiteral("x_20240315_184502_1.txt_20240316_090000_2.txt"),
+        QStringLiteral("x_20240315_184502_1.txt"));
+    row("text after tail", QStringLiteral("Alpha_20240315_184502_1.txt.bak"),
+        QStringLiteral("Alpha_20240315_184502_1.txt.bak"));
+}
+
+void tst_ChatLogDirectory::channelName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, channel);
+    QCOMPARE(ChatLogDirectory::channelName(fileName), channel);
+}
+
+void tst_ChatLogDirectory::newestLogFile_data()
+{
+    QTest::addColumn<QStringList>("fileNames");
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("newest");
+
+    const QString alpha = QStringLiteral("Alpha");
+    QTest::newRow("later date wins") << QStringList{QStringLiteral("Alpha_20240315_184502_1.txt"),
+                                                    QStringLiteral("Alpha_20240316_090000_1.txt")}
+                                     << alpha << QStringLiteral("Alpha_20240316_090000_1.txt");
+    QTest::newRow("later date listed first")
+            << QStringList{QStringLiteral("Alpha_20240316_090000_1.txt"),
+                           QStringLiteral("Alpha_20240315_184502_1.txt")}
+            << alpha << QStringLiteral("Alpha_20240316_090000_1.txt");
+    QTest::newRow("later time wins") << QStringList{QStringLiteral("Alpha_20240315_184502_1.txt"),
+                                                    QStringLiteral("Alpha_20240315_184503_1.txt")}
+                                     << alpha << QStringLiteral("Alpha_20240315_184503_1.txt");
+    QTest::newRow("equal stamps: first listed")
+            << QStringList{QStringLiteral("Alpha_20240315_184502_12.txt"),
+                           QStringLiteral("Alpha_20240315_184502_123.txt")}
+            << alpha << QStringLiteral("Alpha_20240315_184502_12.txt");
+    QTest::newRow("invalid month never beats valid")
+            << QStringList{QStringLiteral("Alpha_20240101_000000_1.txt"),
+                           QStringLiteral("Alpha_20241399_120000_1.txt")}
+            << alpha << QStringLiteral("Alpha_20240101_000000_1.txt");
+    QTest::newRow("invalid listed first")
+            << QStringList{QStringLiteral("Alpha_20241399_120000_1.txt"),
+                           QStringLiteral("Alpha_20240101_000000_1.txt")}
+            << alpha << QStringLiteral("Alpha_20240101_000000_1.txt");
+    QTest::newRow("all invalid: last listed")
+            << QStringList{QStringLiteral("Alpha_20241301_000000_1.txt"),
+                           QStringLiteral("Alpha_20241401_000000_1.txt")}
+            << alpha << QStringLiteral("Alpha_20241401_000000_1.txt");
+    QTest::newRow("30 February and hour 24 are invalid")
+            << QStringList{QStringLiteral("Alpha_20240101_000000_1.txt"),
+                           QStringLiteral("Alpha_20240230_000000_1.txt"),
+                           QStringLiteral("Alpha_20240102_240000_1.txt")}
+            << alpha << QStringLiteral("Alpha_20240101_000000_1.txt");
+    QTest::newRow("longer channel is another channel")
+            << QStringList{QStringLiteral("Alpha_20240315_184502_1.txt"),
+                           QStringLiteral("Alpha_Beta_20250101_000000_1.txt")}
+            << alpha << QStringLiteral("Alpha_20240315_184502_1.txt");
+    QTest::newRow("only a longer channel")
+            << QStringList{QStringLiteral("Alpha_Beta_20250101_000000_1.txt")} << alpha
+            << QString();
+    QTest::newRow("case differs") << QStringList{QStringLiteral("alpha_20250101_000000_1.txt"),
+                                                 QStringLiteral("Alpha_20240315_184502_1.txt")}
+                                  << alpha << QStringLiteral("Alpha_20240315_184502_1.txt");
+    QTest::newRow("upper-case extension is no log")
+            << QStringList{QStringLiteral("Alpha_20250101_000000_1.TXT")} << alpha << QString();
+    QTest::newRow("brackets, dots and plus literally")
+            << QStringList{QStringLiteral("Corp [A.B]+_20240315_184502_1.txt"),
+                           QStringLiteral("Corp [AxB]+_20250315_184502_1.txt")}
+            << QStringLiteral("Corp [A.B]+") << QStringLiteral("Corp [A.B]+_20240315_184502_1.txt");
+    QTest::newRow("backslash literally")
+            << QStringList{QStringLiteral("a\\d_20240315_184502_1.txt"),
+                           QStringLiteral("a1_20250315_184502_1.txt")}
+            << QStringLiteral("a\\d") << QStringLiteral("a\\d_20240315_184502_1.txt");
+    QTest::newRow("empty channel") << QStringList{QStringLiteral("_20240315_184502_1.txt"),
+                                                  QStringLiteral("Alpha_20250315_184502_1.txt")}
+                                   << QString() << QStringLiteral("_20240315_184502_1.txt");
+    QTest::newRow("no files") << QStringList() << alpha << QString();
+}
+
+void tst_ChatLogDirectory::newestLogFile()
+{
+    QFETCH(QStringList, fileNames);
+    QFETCH(QString, channel);
+    QFETCH(QString, newest);
+
+    QCOMPARE(ChatLogDirectory::newestLogFile(fileNames, channel), newest);
+    QCOMPARE(newestByChannelPattern(fileNames, channel), newest);
+}
+
+void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
+{
+    // A file belongs to the channel that its name gives, and to no other.
+    const QStringList fileNames = {
+            QStringLiteral("Alpha_20240315_184502_1.txt"),
+            QStringLiteral("Alpha_Beta_20240315_184502_1.txt"),
+            QStringLiteral("Alpha_20240315_184502_1.txt_20240316_090000_2.txt"),
+            QStringLiteral("_20240315_184502_1.txt"),
+            QStringLiteral("Corp [A.B]+_20240315_184502_1.txt"),
+            QStringLiteral("R\u00e9gion_20240315_184502_1.txt"),
+            QStringLiteral("readme.txt"),
+    };
+    for (const QString &fileName : fileNames) {
+        const QString channel = ChatLogDirectory::channelName(fileName);
+        for (const QString &other : fileNames) {
+            const QString otherChannel = ChatLogDirectory::channelName(other);
+            const bool hasTail = otherChannel != other;
+            const QString found = ChatLogDirectory::newestLogFile({other}, channel);
+            QCOMPARE(found, hasTail && otherChannel == channel ? other : QString());
+            QCOMPARE(newestByChannelPattern({other}, channel), found);
+        }
+    }
+}
+
+void tst_ChatLogDirectory::listing()
+{
+    TestSandbox sandbox;
+    QVERIFY(sandbox.makeChatLogDirectory());
+    const QString directory = sandbox.chatLogPath();
+    for (const char *name : {"b.txt", "A.txt", "Alpha_20240315_184502_1.txt",
+                             "Alpha Beta_20240315_184502_1.txt", ".hidden_20240315_184502_1.txt"})
+        QVERIFY(sandbox.writeChatLog(QString::fromLatin1(name), "x"));
+    QVERIFY(QDir(directory).mkdir(QStringLiteral("subdirectory")));
+
+    // Case is ignored and a blank sorts before an underscore; hidden files and directories are
+    // left out.
+    QCOMPARE(ChatLogDirectory::list(directory),
+             QStringList({QStringLiteral("A.txt"),
+                          QStringLiteral("Alpha Beta_20240315_184502_1.txt"),
+                          QStringLiteral("Alpha_20240315_184502_1.txt"), QStringLiteral("b.txt")}));
+}
+
+void tst_ChatLogDirectory::missingDirectoryListsEmpty()
+{
+    TestSandbox sandbox;
+    QVERIFY(!QDir(sandbox.chatLogPath()).exists());
+    QVERIFY(ChatLogDirectory::list(sandbox.chatLogPath()).isEmpty());
+}
+
+void tst_ChatLogDirectory::pathFollowsDocumentsFolder()
+{
+    TestSandbox sandbox;
+    QCOMPARE(ChatLogDirectory::path(), sandbox.chatLogPath());
+    QCOMPARE(ChatLogDirectory::path(),
+             QDir::homePath() + QStringLiteral("/Documents/EVE/logs/Chatlogs"));
+
+#ifdef Q_OS_UNIX
+    // A Documents folder redirected through the desktop's user directories is followed.
+    QVERIFY(sandbox.writeHomeFile(QStringLiteral(".config/user-dirs.dirs"),
+                                  "XDG_DOCUMENTS_DIR=\"$HOME/Synced Documents\"\n"));
+    QCOMPARE(ChatLogDirectory::path(),
+             sandbox.homePath() + QStringLiteral("/Synced Documents/EVE/logs/Chatlogs"));
+#endif
+}
+
+QTEST_GUILESS_MAIN(tst_ChatLogDirectory)
+#include "tst_chatlogdirectory.moc"
