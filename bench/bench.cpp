@@ -1,6 +1,8 @@
-// Prints how long the chat-log directory work takes at a veteran player's scale. Run by hand:
+// Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
+// BENCH_LINES sets the number of lines of the big log read at once (100,000 by default).
 #include "chatlogdirectory.h"
+#include "chatlogtext.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -8,6 +10,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -49,6 +54,63 @@ static QString makeDirectory(const QString &home, int files)
             qFatal("cannot create %s", qPrintable(file.fileName()));
     }
     return directory;
+}
+
+static void monitor(MainWindow &window, const QString &channel)
+{
+    auto *catalogue = window.findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
+    const QList<QListWidgetItem *> items = catalogue->findItems(channel, Qt::MatchExactly);
+    if (items.isEmpty())
+        qFatal("no channel %s", qPrintable(channel));
+    catalogue->setCurrentItem(items.first());
+    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
+}
+
+static void poll(MainWindow &window)
+{
+    QMetaObject::invokeMethod(&window, "checkFileUpdates");
+}
+
+// 100,000 chat lines in the client's own format: UTF-16LE, a mark, U+FEFF and CR LF per line.
+static QByteArray clientLog(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles "
+                               "on the gate, need help\r\n")
+                        .arg(i % 500)
+                        .arg(i);
+    }
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(encoder.encode(text));
+}
+
+static void firstRead(int lines)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString directory = makeDirectory(home.path(), 0);
+    const QByteArray content = clientLog(lines);
+    QFile file(directory + QStringLiteral("/Big_20240315_184502_1.txt"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the big log");
+    file.close();
+
+    const double decode = medianMs([&] {
+        ChatLogText::takeLines(QByteArrayView(content).sliced(2), ChatLogText::Encoding::Utf16LE,
+                               false);
+    });
+    QElapsedTimer timer;
+    MainWindow window;
+    window.show();
+    monitor(window, QStringLiteral("Big"));
+    timer.start();
+    poll(window);
+    const double read = timer.nsecsElapsed() / 1e6;
+    std::printf("\n%-38s %7s %10s %10s %7s\n", "first read of a new channel (ms)", "lines", "time",
+                "decode", "ratio");
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "10 MB UTF-16 log, shown window", lines, read,
+                decode, read / decode);
 }
 
 static int bareListing(const QString &directory)
@@ -95,6 +157,17 @@ int main(int argc, char **argv)
                 ChatLogDirectory::newestLogFile(ChatLogDirectory::list(directory), channel);
             }),
             bare);
+
+        monitor(window, channel);
+        poll(window);
+        row("poll, 1 channel, nothing new", files, medianMs([&] { poll(window); }), bare);
+        for (int i = 1; i < 10; ++i)
+            monitor(window, QStringLiteral("Channel %1").arg(i, 4, 10, QLatin1Char('0')));
+        poll(window);
+        row("poll, 10 channels, nothing new", files, medianMs([&] { poll(window); }), bare);
     }
+    firstRead(qEnvironmentVariableIntValue("BENCH_LINES")
+                      ? qEnvironmentVariableIntValue("BENCH_LINES")
+                      : 100000);
     return 0;
 }

@@ -2,9 +2,11 @@
 #include "ui_mainwindow.h"
 
 #include "chatlogdirectory.h"
+#include "chatlogtext.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QTextCursor>
 #include <QTextToSpeech>
@@ -24,11 +26,26 @@ MainWindow::MainWindow(QWidget *parent)
     directoryWatcher->addPath(directory);
     connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &MainWindow::onDirectoryChanged);
+    connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
+    pollTimer->start(1000);
 }
 
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+void MainWindow::on_pushButtonAddChannel_clicked()
+{
+    const QList<QListWidgetItem *> selected = ui->listWidgetChatChannels->selectedItems();
+    for (const QListWidgetItem *item : selected) {
+        const QString channel = item->text();
+        if (isItemInListWidget(ui->listWidgetChannelMonitors, channel))
+            continue;
+        ui->listWidgetChannelMonitors->insertItem(ui->listWidgetChannelMonitors->count(), channel);
+        logMessage(QStringLiteral("Added channel: ") + channel);
+        addLatestFileToWatcher(chatLogDirectoryPath(), channel);
+    }
 }
 
 void MainWindow::onDirectoryChanged(const QString &path)
@@ -41,6 +58,21 @@ void MainWindow::onDirectoryChanged(const QString &path)
             continue;
         appendChannel(channel);
         logMessage(QStringLiteral("Added new file: ") + channel);
+    }
+}
+
+void MainWindow::checkFileUpdates()
+{
+    if (ui->listWidgetChannelMonitors->count() == 0)
+        return;
+    // One listing serves every monitored channel of this poll.
+    const QString directory = chatLogDirectoryPath();
+    const QStringList fileNames = ChatLogDirectory::list(directory);
+    for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
+        const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
+        const QString fileName = ChatLogDirectory::newestLogFile(fileNames, channel);
+        if (!fileName.isEmpty())
+            readNewLines(channel, directory + u'/' + fileName);
     }
 }
 
@@ -62,9 +94,11 @@ void MainWindow::logMessage(const QString &message)
     QTextDocument *document = ui->textBrowserLogOutput->document();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
     if (!document->isEmpty())
         end.insertBlock(QTextBlockFormat(), QTextCharFormat());
     end.insertText(getCurrentTimestamp() + u' ' + message, QTextCharFormat());
+    end.endEditBlock();
 
     QTextCursor cursor = ui->textBrowserLogOutput->textCursor();
     cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
@@ -109,4 +143,55 @@ void MainWindow::appendChannel(const QString &channel)
 {
     catalogueChannels.insert(channel);
     ui->listWidgetChatChannels->insertItem(ui->listWidgetChatChannels->count(), channel);
+}
+
+void MainWindow::addLatestFileToWatcher(const QString &directory, const QString &channel)
+{
+    const QString fileName = findLatestLogFile(directory, channel);
+    if (fileName.isEmpty())
+        return;
+    const QString path = directory + u'/' + fileName;
+    logMessage(QStringLiteral("Started watching file: ") + path);
+    filePositions.insert(path, 0);
+}
+
+void MainWindow::readNewLines(const QString &channel, const QString &path)
+{
+    // Raw bytes: text mode would change line ends under the byte offsets kept for the file.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logMessage(QStringLiteral("Failed to open file: ") + path);
+        return;
+    }
+    const qint64 size = file.size();
+    const ChatLogText::Mark mark = ChatLogText::markOf(file.peek(3));
+    const auto entry = filePositions.constFind(path);
+    if (entry == filePositions.cend()) {
+        filePositions.insert(path, ChatLogText::skipPoint(file, size, mark));
+        return;
+    }
+
+    qint64 position = *entry;
+    if (size < position) {
+        // Truncated or replaced: what it holds now is all new.
+        position = 0;
+        heldBackSizes.remove(path);
+    }
+    const qint64 start = qMax(position, qint64(mark.size));
+    if (size <= start || !mark.complete || !file.seek(start)) {
+        filePositions.insert(path, position);
+        return;
+    }
+    const bool flush = heldBackSizes.value(path, -1) == size;
+    const ChatLogText::Lines lines
+            = ChatLogText::takeLines(file.read(size - start), mark.encoding, flush);
+    const qint64 consumed = start + lines.consumed;
+    filePositions.insert(path, consumed);
+    if (consumed < size)
+        heldBackSizes.insert(path, size);
+    else
+        heldBackSizes.remove(path);
+
+    for (const QString &line : lines.lines)
+        logMessage(QStringLiteral("New content in ") + channel + QStringLiteral(": ") + line);
 }

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QSet>
@@ -23,7 +24,9 @@ public:
     ~MainWindow() override;
 
 private slots:
+    void on_pushButtonAddChannel_clicked();
     void onDirectoryChanged(const QString &path);
+    void checkFileUpdates();
     void on_actionUpdate_triggered();
 
 private:
@@ -35,6 +38,8 @@ private:
     void loadFiles(const QString &path);
     bool isItemInListWidget(QListWidget *list, const QString &text);
     void appendChannel(const QString &channel);
+    void addLatestFileToWatcher(const QString &directory, const QString &channel);
+    void readNewLines(const QString &channel, const QString &path);
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
@@ -44,6 +49,9 @@ private:
     // The texts of listWidgetChatChannels, so that a directory event costs one lookup per file
     // instead of a scan of the whole catalogue.
     QSet<QString> catalogueChannels;
+    // Log path to the file's size at the poll that held back its unfinished last line; if the
+    // file has not grown by the next poll, that line is taken as it stands.
+    QHash<QString, qint64> heldBackSizes;
 
     friend class tst_MainWindow;
 };

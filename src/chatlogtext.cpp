@@ -1,0 +1,135 @@
+#include "chatlogtext.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+namespace ChatLogText {
+
+static int unitSize(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? 1 : 2;
+}
+
+// Offset just after the last line feed, or 0 when there is none.
+static qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        // 0x0A never occurs inside a multi-byte UTF-8 sequence.
+        return bytes.lastIndexOf('\n') + 1;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const char low = encoding == Encoding::Utf16LE ? '\n' : '\0';
+        const char high = encoding == Encoding::Utf16LE ? '\0' : '\n';
+        for (qint64 i = (bytes.size() & ~qint64(1)) - 2; i >= 0; i -= 2) {
+            if (bytes[i] == low && bytes[i + 1] == high)
+                return i + 2;
+        }
+        return 0;
+    }
+    }
+    return 0;
+}
+
+// The length of the longest prefix of bytes that ends at a character boundary.
+static qint64 wholeCharacters(QByteArrayView bytes, Encoding encoding)
+{
+    qint64 end = bytes.size();
+    if (encoding == Encoding::Utf8) {
+        // Leave out a multi-byte sequence whose last bytes have not been written yet.
+        qint64 lead = end;
+        while (lead > 0 && end - lead < 3 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead == 0)
+            return end;
+        const uchar first = uchar(bytes[lead - 1]);
+        const qint64 needed = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+        return end - lead < needed ? lead - 1 : end;
+    }
+    end &= ~qint64(1);
+    if (end >= 2) {
+        const int highByte = encoding == Encoding::Utf16LE ? end - 1 : end - 2;
+        // A high surrogate waits for its low half.
+        if ((uchar(bytes[highByte]) & 0xFC) == 0xD8)
+            end -= 2;
+    }
+    return end;
+}
+
+static QString decode(QByteArrayView bytes, Encoding encoding)
+{
+    const QStringConverter::Encoding converterEncoding = encoding == Encoding::Utf8
+            ? QStringConverter::Utf8
+            : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                            : QStringConverter::Utf16BE;
+    // The file's own mark is skipped before decoding; a U+FEFF here belongs to a line, and
+    // every read must keep it alike, wherever it started.
+    QStringDecoder decoder(converterEncoding,
+                           QStringConverter::Flag::Stateless
+                                   | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+Mark markOf(QByteArrayView head)
+{
+    static const struct
+    {
+        QByteArrayView bytes;
+        Encoding encoding;
+    } marks[] = {
+            {QByteArrayView("\xEF\xBB\xBF", 3), Encoding::Utf8},
+            {QByteArrayView("\xFF\xFE", 2), Encoding::Utf16LE},
+            {QByteArrayView("\xFE\xFF", 2), Encoding::Utf16BE},
+    };
+    for (const auto &mark : marks) {
+        if (head.startsWith(mark.bytes))
+            return {mark.encoding, int(mark.bytes.size()), true};
+        if (!head.isEmpty() && head.size() < mark.bytes.size() && mark.bytes.startsWith(head))
+            return {mark.encoding, 0, false};
+    }
+    return {};
+}
+
+static void appendLine(QStringList &lines, QStringView line)
+{
+    lines.append((line.endsWith(u'\r') ? line.chopped(1) : line).toString());
+}
+
+Lines takeLines(QByteArrayView bytes, Encoding encoding, bool flushRemainder)
+{
+    Lines result;
+    result.consumed = afterLastLineFeed(bytes, encoding);
+    if (result.consumed > 0) {
+        const QString text = decode(bytes.first(result.consumed), encoding);
+        // The text ends with a line feed, so every piece but the empty last one is a line.
+        const QList<QStringView> pieces = QStringView(text).split(u'\n');
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+            appendLine(result.lines, pieces[i]);
+    }
+    if (flushRemainder) {
+        const QByteArrayView rest = bytes.sliced(result.consumed);
+        const qint64 whole = wholeCharacters(rest, encoding);
+        if (whole > 0) {
+            appendLine(result.lines, decode(rest.first(whole), encoding));
+            result.consumed += whole;
+        }
+    }
+    return result;
+}
+
+qint64 skipPoint(QIODevice &file, qint64 size, const Mark &mark)
+{
+    if (!mark.complete)
+        return 0;
+    // A chat line is far shorter than this; a longer look back would only cost time.
+    constexpr qint64 lookBack = 64 * 1024;
+    qint64 from = qMax(qint64(mark.size), size - lookBack);
+    from += (from - mark.size) % unitSize(mark.encoding);
+    if (from >= size || !file.seek(from))
+        return qMax(qint64(mark.size), size);
+    const QByteArray bytes = file.read(size - from);
+    const qint64 end = afterLastLineFeed(bytes, mark.encoding);
+    return from + (end > 0 ? end : wholeCharacters(bytes, mark.encoding));
+}
+
+} // namespace ChatLogText

@@ -1,0 +1,46 @@
+#ifndef CHATLOGTEXT_H
+#define CHATLOGTEXT_H
+
+#include <QByteArrayView>
+#include <QStringList>
+
+QT_BEGIN_NAMESPACE
+class QIODevice;
+QT_END_NAMESPACE
+
+// Turning the bytes of a chat-log file into chat lines. A file is decoded in the encoding that the
+// byte-order mark at its start names, or as UTF-8 without one, from whatever offset a read resumes.
+namespace ChatLogText {
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+struct Mark
+{
+    Encoding encoding = Encoding::Utf8;
+    int size = 0; // bytes of the mark at the start of the file, never part of a line
+    bool complete = true; // false while the file holds only the first bytes of a mark
+};
+
+// Reads the mark from the first bytes of a file (three are enough).
+Mark markOf(QByteArrayView head);
+
+struct Lines
+{
+    QStringList lines;
+    qint64 consumed = 0; // bytes that the lines took, line ends included
+};
+
+// Splits bytes that start at a character boundary into the lines that are complete: those that
+// end at a line feed, without it and without a carriage return before it. The bytes after the
+// last line feed are left unconsumed, unless flushRemainder asks to take them as a last line; even
+// then a character whose bytes are not all there yet is left.
+Lines takeLines(QByteArrayView bytes, Encoding encoding, bool flushRemainder);
+
+// The offset from which to read a file whose first size bytes are to be skipped: just after the
+// last line feed among the last bytes, so that a line being written now is later read whole, or
+// the last character boundary when there is none.
+qint64 skipPoint(QIODevice &file, qint64 size, const Mark &mark);
+
+} // namespace ChatLogText
+
+#endif // CHATLOGTEXT_H

@@ -1,0 +1,58 @@
+#include "chatlogfixture.h"
+
+#include <QStringEncoder>
+
+namespace ChatLogFixture {
+
+static QStringList headerLines(const QString &channel)
+{
+    const QString rule = QStringLiteral("        ") + QString(63, u'-');
+    return {QString(),
+            QString(),
+            rule,
+            QStringLiteral("          Channel ID:      local"),
+            QStringLiteral("          Channel Name:    ") + channel,
+            QStringLiteral("          Listener:        Some Pilot"),
+            QStringLiteral("          Session started: 2024.03.15 18:45:02"),
+            rule,
+            QString()};
+}
+
+QByteArray encode(Format format, const QString &text)
+{
+    QStringEncoder encoder(format == Format::Client ? QStringConverter::Utf16LE
+                                                    : QStringConverter::Utf8);
+    return encoder.encode(text);
+}
+
+QByteArray fileStart(Format format, const QString &channel)
+{
+    if (format == Format::Utf8)
+        return QByteArray();
+    QByteArray bytes("\xFF\xFE", 2);
+    const QStringList lines = headerLines(channel);
+    for (int i = 0; i < lines.size(); ++i) {
+        // The client ends the first two header lines in CR LF and the rest in LF.
+        bytes += encode(format, lines[i] + (i < 2 ? QStringLiteral("\r\n") : QStringLiteral("\n")));
+    }
+    return bytes;
+}
+
+QStringList startLines(Format format, const QString &channel)
+{
+    return format == Format::Utf8 ? QStringList() : headerLines(channel);
+}
+
+QByteArray line(Format format, const QString &text)
+{
+    if (format == Format::Utf8)
+        return encode(format, text + u'\n');
+    return encode(format, u'\uFEFF' + text + QStringLiteral("\r\n"));
+}
+
+QString readLine(Format format, const QString &text)
+{
+    return format == Format::Utf8 ? text : u'\uFEFF' + text;
+}
+
+} // namespace ChatLogFixture

@@ -1,0 +1,458 @@
+#include "chatlogfixture.h"
+#include "mainwindow.h"
+#include "testsandbox.h"
+#include "windowprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using Format = ChatLogFixture::Format;
+
+class tst_Monitoring : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addReadsNewestFileFromStart_data() { formats(); }
+    void addReadsNewestFileFromStart();
+    void addTwiceAddsOnce();
+    void addWithoutSelectionOrFile();
+    void appendsBetweenPolls_data() { formats(); }
+    void appendsBetweenPolls();
+    void lineWrittenInPieces_data() { formats(); }
+    void lineWrittenInPieces();
+    void unfinishedLineIsTakenWhenFileStopsGrowing_data() { formats(); }
+    void unfinishedLineIsTakenWhenFileStopsGrowing();
+    void rotationSkipsWhatNewFileHolds_data() { formats(); }
+    void rotationSkipsWhatNewFileHolds();
+    void truncatedOrReplacedFileIsReadFromStart_data();
+    void truncatedOrReplacedFileIsReadFromStart();
+    void channelsInMonitorListOrder();
+    void fileThatCannotBeOpened();
+    void oddBytesAreDeliveredOnce();
+    void hugeLineWithoutLineEnd();
+    void timerPolls();
+
+private:
+    static void formats();
+    QString logPath(const QString &fileName) const;
+    void write(const QString &fileName, const QByteArray &bytes);
+    void append(const QString &fileName, const QByteArray &bytes);
+    static void addChannel(MainWindow &window, const QString &channel);
+    static void poll(MainWindow &window);
+    // Log messages written since the last call.
+    QStringList newMessages(const MainWindow &window);
+
+    std::unique_ptr<TestSandbox> sandbox;
+    qsizetype messagesSeen = 0;
+};
+
+static const QString localFile = QStringLiteral("Local_20240315_184502_1234567890.txt");
+
+static QStringList newContent(const QString &channel, const QStringList &lines)
+{
+    QStringList messages;
+    for (const QString &line : lines)
+        messages.append(QStringLiteral("New content in %1: %2").arg(channel, line));
+    return messages;
+}
+
+static QStringList readLines(Format format, const QStringList &texts)
+{
+    QStringList lines;
+    for (const QString &text : texts)
+        lines.append(ChatLogFixture::readLine(format, text));
+    return lines;
+}
+
+static QByteArray chatLines(Format format, const QStringList &texts)
+{
+    QByteArray bytes;
+    for (const QString &text : texts)
+        bytes += ChatLogFixture::line(format, text);
+    return bytes;
+}
+
+static QStringList numberedLines(const QString &prefix, int count)
+{
+    QStringList texts;
+    for (int i = 1; i <= count; ++i)
+        texts.append(QStringLiteral("[ 2024.03.15 18:45:%1 ] Pilot %1 > %2 %1")
+                             .arg(i, 2, 10, QLatin1Char('0'))
+                             .arg(prefix));
+    return texts;
+}
+
+void tst_Monitoring::formats()
+{
+    QTest::addColumn<Format>("format");
+    QTest::newRow("client") << Format::Client;
+    QTest::newRow("UTF-8") << Format::Utf8;
+}
+
+void tst_Monitoring::init()
+{
+    sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(sandbox->isValid());
+    QVERIFY(sandbox->makeChatLogDirectory());
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), QByteArray()));
+    messagesSeen = 0;
+}
+
+void tst_Monitoring::cleanup()
+{
+    sandbox.reset();
+}
+
+QString tst_Monitoring::logPath(const QString &fileName) const
+{
+    return sandbox->chatLogPath() + u'/' + fileName;
+}
+
+void tst_Monitoring::write(const QString &fileName, const QByteArray &bytes)
+{
+    QVERIFY(sandbox->writeChatLog(fileName, bytes));
+}
+
+void tst_Monitoring::append(const QString &fileName, const QByteArray &bytes)
+{
+    QVERIFY(sandbox->appendChatLog(fileName, bytes));
+}
+
+void tst_Monitoring::addChannel(MainWindow &window, const QString &channel)
+{
+    auto *catalogue = window.findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
+    const QList<QListWidgetItem *> items = catalogue->findItems(channel, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    catalogue->setCurrentItem(items.first());
+    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
+}
+
+void tst_Monitoring::poll(MainWindow &window)
+{
+    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
+}
+
+QStringList tst_Monitoring::newMessages(const MainWindow &window)
+{
+    const QStringList messages = WindowProbe::logMessages(&window);
+    const QStringList fresh = messages.mid(messagesSeen);
+    messagesSeen = messages.size();
+    return fresh;
+}
+
+void tst_Monitoring::addReadsNewestFileFromStart()
+{
+    QFETCH(Format, format);
+    const QStringList texts = numberedLines(QStringLiteral("<b>hello</b> & : >"), 10);
+    write(QStringLiteral("Local_20240314_120000_1234567890.txt"),
+          ChatLogFixture::fileStart(format, QStringLiteral("Local"))
+                  + chatLines(format, {QStringLiteral("older file")}));
+    write(localFile,
+          ChatLogFixture::fileStart(format, QStringLiteral("Local")) + chatLines(format, texts));
+
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    QCOMPARE(newMessages(window),
+             QStringList({QStringLiteral("Added channel: Local"),
+                          QStringLiteral("Started watching file: ") + logPath(localFile)}));
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetChannelMonitors"),
+             QStringList{QStringLiteral("Local")});
+
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"),
+                        ChatLogFixture::startLines(format, QStringLiteral("Local"))
+                                + readLines(format, texts)));
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList());
+}
+
+void tst_Monitoring::addTwiceAddsOnce()
+{
+    write(localFile, "a\n");
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList());
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetChannelMonitors"),
+             QStringList{QStringLiteral("Local")});
+}
+
+void tst_Monitoring::addWithoutSelectionOrFile()
+{
+    write(QStringLiteral("notes.txt"), "not a chat log\n");
+    MainWindow window;
+    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
+    QCOMPARE(newMessages(window), QStringList());
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetChannelMonitors"), QStringList());
+
+    // A catalogue entry with no log file behind it is monitored, but nothing is read.
+    addChannel(window, QStringLiteral("notes.txt"));
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList{QStringLiteral("Added channel: notes.txt")});
+}
+
+void tst_Monitoring::appendsBetweenPolls()
+{
+    QFETCH(Format, format);
+    write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    append(localFile, chatLines(format, {QStringLiteral("one"), QStringLiteral("two")}));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"),
+                        readLines(format, {QStringLiteral("one"), QStringLiteral("two")})));
+
+    // Many small appends, each read at the next poll.
+    const QStringList texts = numberedLines(QStringLiteral("small"), 30);
+    for (const QString &text : texts) {
+        append(localFile, ChatLogFixture::line(format, text));
+        poll(window);
+        QCOMPARE(newMessages(window),
+                 newContent(QStringLiteral("Local"), {ChatLogFixture::readLine(format, text)}));
+    }
+    QCOMPARE(newMessages(window), QStringList());
+}
+
+void tst_Monitoring::lineWrittenInPieces()
+{
+    QFETCH(Format, format);
+    write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    // Cut inside a character and, in UTF-16, inside a code unit.
+    const QString text
+            = QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot > need help in R\u00e9gion \U0001F680");
+    const QByteArray bytes = ChatLogFixture::line(format, text);
+    const qsizetype cuts[] = {7, bytes.size() - 9, bytes.size() - 1};
+    qsizetype written = 0;
+    for (const qsizetype cut : cuts) {
+        append(localFile, bytes.mid(written, cut - written));
+        written = cut;
+        poll(window);
+        QCOMPARE(newMessages(window), QStringList());
+    }
+    append(localFile, bytes.mid(written));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"), {ChatLogFixture::readLine(format, text)}));
+}
+
+void tst_Monitoring::unfinishedLineIsTakenWhenFileStopsGrowing()
+{
+    QFETCH(Format, format);
+    write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    append(localFile,
+           ChatLogFixture::line(format, QStringLiteral("first"))
+                   + ChatLogFixture::encode(format, QStringLiteral("no line end")));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"),
+                        {ChatLogFixture::readLine(format, QStringLiteral("first"))}));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"), {QStringLiteral("no line end")}));
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList());
+
+    // What comes after it is a line of its own.
+    append(localFile, ChatLogFixture::encode(format, QStringLiteral(" rest\n")));
+    poll(window);
+    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral(" rest")}));
+}
+
+void tst_Monitoring::rotationSkipsWhatNewFileHolds()
+{
+    QFETCH(Format, format);
+    write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    // The client starts a newer file; by the next poll it holds lines and half of another.
+    const QString newer = QStringLiteral("Local_20240316_090000_1234567890.txt");
+    const QByteArray half = ChatLogFixture::line(format, QStringLiteral("being written"));
+    write(newer,
+          ChatLogFixture::fileStart(format, QStringLiteral("Local"))
+                  + chatLines(format, {QStringLiteral("before")}) + half.first(5));
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList());
+
+    append(localFile, chatLines(format, {QStringLiteral("old file")}));
+    append(newer, half.sliced(5) + chatLines(format, {QStringLiteral("after")}));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"),
+                        readLines(format,
+                                  {QStringLiteral("being written"), QStringLiteral("after")})));
+}
+
+void tst_Monitoring::truncatedOrReplacedFileIsReadFromStart_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("client, truncated") << Format::Client << false;
+    QTest::newRow("client, replaced") << Format::Client << true;
+    QTest::newRow("UTF-8, truncated") << Format::Utf8 << false;
+    QTest::newRow("UTF-8, replaced") << Format::Utf8 << true;
+}
+
+void tst_Monitoring::truncatedOrReplacedFileIsReadFromStart()
+{
+    QFETCH(Format, format);
+    QFETCH(bool, replace);
+    write(localFile,
+          ChatLogFixture::fileStart(format, QStringLiteral("Local"))
+                  + chatLines(format, numberedLines(QStringLiteral("old"), 20)));
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    const QByteArray shorter = ChatLogFixture::fileStart(format, QStringLiteral("Local"))
+            + chatLines(format, {QStringLiteral("new start")});
+    if (replace) {
+        QVERIFY(QFile::remove(logPath(localFile)));
+        write(localFile, shorter);
+    } else {
+        QFile file(logPath(localFile));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(shorter), shorter.size());
+    }
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"),
+                        ChatLogFixture::startLines(format, QStringLiteral("Local"))
+                                + readLines(format, {QStringLiteral("new start")})));
+    append(localFile, chatLines(format, {QStringLiteral("next")}));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"), readLines(format, {QStringLiteral("next")})));
+}
+
+void tst_Monitoring::channelsInMonitorListOrder()
+{
+    const QString corpFile = QStringLiteral("Corp_20240315_184502_1234567890.txt");
+    write(localFile, QByteArray());
+    write(corpFile, QByteArray());
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    addChannel(window, QStringLiteral("Corp"));
+    poll(window);
+    newMessages(window);
+
+    append(corpFile, "c1\nc2\n");
+    append(localFile, "l1\nl2\n");
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"), {QStringLiteral("l1"), QStringLiteral("l2")})
+                     + newContent(QStringLiteral("Corp"),
+                                  {QStringLiteral("c1"), QStringLiteral("c2")}));
+}
+
+void tst_Monitoring::fileThatCannotBeOpened()
+{
+    // Permission bits do not stop root, so point the log at a file that no one may read.
+    const QString target = QStringLiteral("/proc/sys/vm/compact_memory");
+    write(localFile, "a\n");
+    QFile(logPath(localFile)).setPermissions(QFileDevice::WriteOwner);
+    if (QFile(logPath(localFile)).open(QIODevice::ReadOnly)) {
+        QVERIFY(QFile::remove(logPath(localFile)));
+        if (!QFile::link(target, logPath(localFile))
+            || QFile(logPath(localFile)).open(QIODevice::ReadOnly))
+            QSKIP("no way to make a file that cannot be opened here");
+    }
+
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    newMessages(window);
+    const QString failure = QStringLiteral("Failed to open file: ") + logPath(localFile);
+    for (int i = 0; i < 3; ++i) {
+        poll(window);
+        QCOMPARE(newMessages(window), QStringList{failure});
+    }
+}
+
+void tst_Monitoring::oddBytesAreDeliveredOnce()
+{
+    write(localFile, QByteArray());
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    append(localFile, QByteArray("bad \xFF\xFE\xC3 utf-8\nnul \0 byte\n", 25));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             newContent(QStringLiteral("Local"),
+                        {QStringLiteral("bad \uFFFD\uFFFD\uFFFD utf-8"),
+                         QString::fromUtf16(u"nul \0 byte", 10)}));
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList());
+}
+
+void tst_Monitoring::hugeLineWithoutLineEnd()
+{
+    write(localFile, QByteArray());
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    const QByteArray huge(10 * 1024 * 1024, 'x');
+    append(localFile, huge);
+    poll(window);
+    QCOMPARE(newMessages(window), QStringList());
+    poll(window);
+    const QStringList messages = newMessages(window);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().size(),
+             qsizetype(QStringLiteral("New content in Local: ").size() + huge.size()));
+    append(localFile, "\n");
+    poll(window);
+    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QString()}));
+}
+
+void tst_Monitoring::timerPolls()
+{
+    write(localFile, "hello\n");
+    MainWindow window;
+    auto *timer = window.findChild<QTimer *>();
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(!timer->isSingleShot());
+
+    addChannel(window, QStringLiteral("Local"));
+    const qsizetype before = WindowProbe::logMessages(&window).size();
+    QTRY_COMPARE_WITH_TIMEOUT(WindowProbe::logMessages(&window).mid(before),
+                              newContent(QStringLiteral("Local"), {QStringLiteral("hello")}), 5000);
+}
+
+QTEST_MAIN(tst_Monitoring)
+#include "tst_monitoring.moc"
