@@ -6,9 +6,11 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QTextCursor>
+#include <QTextStream>
 #include <QTextToSpeech>
 #include <QTimer>
 #include <QUrl>
@@ -23,6 +25,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     const QString directory = chatLogDirectoryPath();
     loadFiles(directory);
+    loadAlertKeywords(QDir::currentPath() + QStringLiteral("/alert.list"));
     directoryWatcher->addPath(directory);
     connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &MainWindow::onDirectoryChanged);
@@ -192,6 +195,36 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
     else
         heldBackSizes.remove(path);
 
-    for (const QString &line : lines.lines)
+    for (const QString &line : lines.lines) {
         logMessage(QStringLiteral("New content in ") + channel + QStringLiteral(": ") + line);
+        checkAndReadAlertKeywords(line);
+    }
+}
+
+void MainWindow::loadAlertKeywords(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        logMessage(QStringLiteral("Failed to open alert list file: ") + path);
+        return;
+    }
+    QTextStream stream(&file);
+    while (!stream.atEnd())
+        ui->listWidgetAlertKeyword->addItem(stream.readLine());
+}
+
+void MainWindow::checkAndReadAlertKeywords(const QString &line)
+{
+    for (int row = 0; row < ui->listWidgetAlertKeyword->count(); ++row) {
+        // An entry is "keyword" or "keyword:phrase"; it is spoken with its first colon as a comma.
+        const QString entry = ui->listWidgetAlertKeyword->item(row)->text();
+        const qsizetype colon = entry.indexOf(u':');
+        const QString keyword = colon < 0 ? entry : entry.left(colon);
+        if (line.indexOf(keyword, 0, Qt::CaseInsensitive) < 0)
+            continue;
+        const QString spoken = colon < 0 ? entry : entry.left(colon) + u',' + entry.mid(colon + 1);
+        // Saying nothing would still cut off the alert before it.
+        if (ui->checkBoxAlertOn->isChecked() && !spoken.trimmed().isEmpty())
+            textToSpeech->say(spoken);
+    }
 }

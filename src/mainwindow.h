@@ -40,6 +40,8 @@ private:
     void appendChannel(const QString &channel);
     void addLatestFileToWatcher(const QString &directory, const QString &channel);
     void readNewLines(const QString &channel, const QString &path);
+    void loadAlertKeywords(const QString &path);
+    void checkAndReadAlertKeywords(const QString &line);
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;

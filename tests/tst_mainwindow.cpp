@@ -77,6 +77,7 @@ void tst_MainWindow::init()
     sandbox = std::make_unique<TestSandbox>();
     QVERIFY(sandbox->isValid());
     QVERIFY(sandbox->makeChatLogDirectory());
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), QByteArray()));
 }
 
 void tst_MainWindow::cleanup()

@@ -1,0 +1,16 @@
+#ifndef PROBEPLUGIN_H
+#define PROBEPLUGIN_H
+
+#include <QGenericPlugin>
+
+// Loaded into the program under test through QT_QPA_GENERIC_PLUGINS=sentinelprobe.
+class ProbePlugin : public QGenericPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "probe.json")
+
+public:
+    QObject *create(const QString &name, const QString &spec) override;
+};
+
+#endif // PROBEPLUGIN_H

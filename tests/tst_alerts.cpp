@@ -1,0 +1,257 @@
+#include "chatlogfixture.h"
+#include "mainwindow.h"
+#include "testsandbox.h"
+#include "windowprobe.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTest>
+
+using Format = ChatLogFixture::Format;
+
+class tst_Alerts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loading_data();
+    void loading();
+    void loadingOddFiles_data();
+    void loadingOddFiles();
+    void missingOrUnreadableList_data();
+    void missingOrUnreadableList();
+    void matching_data();
+    void matching();
+    void startIsReadAtEachHit();
+
+private:
+    // Monitors the channel Local, whose newest log file then receives the lines.
+    void startMonitoring(MainWindow &window);
+    void deliver(MainWindow &window, const QStringList &lines);
+    static void setStart(MainWindow &window, bool on);
+
+    std::unique_ptr<TestSandbox> sandbox;
+};
+
+static const QString localFile = QStringLiteral("Local_20240315_184502_1234567890.txt");
+
+static QByteArray alertList(const QStringList &entries)
+{
+    return entries.join(u'\n').toUtf8() + '\n';
+}
+
+void tst_Alerts::init()
+{
+    sandbox = std::make_unique<TestSandbox>();
+    QVERIFY(sandbox->isValid());
+    QVERIFY(sandbox->makeChatLogDirectory());
+}
+
+void tst_Alerts::cleanup()
+{
+    sandbox.reset();
+}
+
+void tst_Alerts::startMonitoring(MainWindow &window)
+{
+    auto *catalogue = window.findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
+    const QList<QListWidgetItem *> items
+            = catalogue->findItems(QStringLiteral("Local"), Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    catalogue->setCurrentItem(items.first());
+    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
+    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
+}
+
+void tst_Alerts::deliver(MainWindow &window, const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += ChatLogFixture::line(Format::Client, line);
+    QVERIFY(sandbox->appendChatLog(localFile, bytes));
+    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
+}
+
+void tst_Alerts::setStart(MainWindow &window, bool on)
+{
+    window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(on);
+}
+
+void tst_Alerts::loading_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("entries");
+
+    const QString longEntry = QString(10000, u'k') + QStringLiteral(":long");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("no final line feed") << QByteArray("a\nb") << QStringList{"a", "b"};
+    QTest::newRow("final line feed adds nothing") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("two final line feeds") << QByteArray("a\n\n") << QStringList{"a", ""};
+    QTest::newRow("empty line kept") << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
+    QTest::newRow("CR LF") << QByteArray("help:someone needs help\r\nred\r\n")
+                           << QStringList{"help:someone needs help", "red"};
+    QTest::newRow("blanks and colons kept") << QByteArray("  x : y \n:\n#not a comment\n")
+                                            << QStringList{"  x : y ", ":", "#not a comment"};
+    QTest::newRow("UTF-8") << QByteArray("R\xC3\xA9gion:r\xC3\xA9gion\n")
+                           << QStringList{QStringLiteral("R\u00e9gion:r\u00e9gion")};
+    QTest::newRow("UTF-8 with mark")
+            << QByteArray("\xEF\xBB\xBFjita\nred\n") << QStringList{"jita", "red"};
+    QTest::newRow("UTF-16 with mark") << QByteArray("\xFF\xFE", 2)
+                    + QByteArray(utf16.encode(QStringLiteral("jita:\u6e2c\r\nred\r\n")))
+                                      << QStringList{QStringLiteral("jita:\u6e2c"), "red"};
+    QTest::newRow("10,000 characters") << (longEntry.toUtf8() + '\n') << QStringList{longEntry};
+}
+
+void tst_Alerts::loading()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, entries);
+
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), content));
+    MainWindow window;
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetAlertKeyword"), entries);
+    QCOMPARE(WindowProbe::logMessages(&window), QStringList());
+}
+
+void tst_Alerts::loadingOddFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 7919) % 256));
+    QTest::newRow("binary") << binary;
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\n\0\0\n", 7);
+    QTest::newRow("invalid UTF-8") << QByteArray("\xC3(\xFF\xFE\xFD\n");
+    QTest::newRow("half a UTF-16 mark") << QByteArray("\xFF");
+}
+
+void tst_Alerts::loadingOddFiles()
+{
+    QFETCH(QByteArray, content);
+
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), content));
+    QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
+    MainWindow window;
+    QCOMPARE(WindowProbe::logMessages(&window), QStringList());
+    // Whatever was read matches and speaks without trouble.
+    setStart(window, true);
+    startMonitoring(window);
+    deliver(window, {QString::fromLatin1(content)});
+}
+
+void tst_Alerts::missingOrUnreadableList_data()
+{
+    QTest::addColumn<bool>("directory");
+    QTest::newRow("missing") << false;
+    QTest::newRow("a directory") << true;
+}
+
+void tst_Alerts::missingOrUnreadableList()
+{
+    QFETCH(bool, directory);
+
+    if (directory)
+        QVERIFY(QDir(sandbox->workPath()).mkdir(QStringLiteral("alert.list")));
+    QVERIFY(sandbox->writeChatLog(QStringLiteral("Local_20240315_184502_1.txt"), "x\n"));
+    MainWindow window;
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetAlertKeyword"), QStringList());
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetChatChannels"),
+             QStringList{QStringLiteral("Local")});
+    QCOMPARE(WindowProbe::logMessages(&window),
+             QStringList{QStringLiteral("Failed to open alert list file: ") + sandbox->workPath()
+                         + QStringLiteral("/alert.list")});
+}
+
+void tst_Alerts::matching_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("spoken");
+
+    QTest::newRow("keyword and phrase")
+            << QStringList{"help:someone needs help"} << "[ 18:45:09 ] A > need help!"
+            << QStringList{"help,someone needs help"};
+    QTest::newRow("case ignored") << QStringList{"red:hostile"} << "RED on gate"
+                                  << QStringList{"red,hostile"};
+    QTest::newRow("inside a word") << QStringList{"red"} << "I am BORED" << QStringList{"red"};
+    QTest::newRow("no hit") << QStringList{"red"} << "all clear" << QStringList();
+    QTest::newRow("blank ends the keyword")
+            << QStringList{"gate :camp"} << "gatecamp" << QStringList();
+    QTest::newRow("blank in the line")
+            << QStringList{"gate :camp"} << "gate camp" << QStringList{"gate ,camp"};
+    QTest::newRow("first colon only") << QStringList{"a:b:c"} << "xa" << QStringList{"a,b:c"};
+    QTest::newRow("leading colon hits every line")
+            << QStringList{":all hands"} << "anything" << QStringList{",all hands"};
+    QTest::newRow("only a colon") << QStringList{":"} << "x" << QStringList{","};
+    QTest::newRow("empty entry matches but is not spoken")
+            << QStringList{"jita:in jita", "", "red"} << "red in jita"
+            << QStringList{"jita,in jita", "red"};
+    QTest::newRow("blank entry is not spoken")
+            << QStringList{"  "} << "two  blanks" << QStringList();
+    QTest::newRow("several entries in list order")
+            << QStringList{"zulu", "alpha:first", "mike"} << "mike alpha zulu"
+            << QStringList{"zulu", "alpha,first", "mike"};
+    QTest::newRow("identical entries twice")
+            << QStringList{"red", "red"} << "red" << QStringList{"red", "red"};
+    QTest::newRow("keyword twice in a line, one alert")
+            << QStringList{"red"} << "red red red" << QStringList{"red"};
+    QTest::newRow("regex characters are plain text")
+            << QStringList{"a.c", "[x]+", "(", "\\d"} << "abc [x]+ ( \\d"
+            << QStringList{"[x]+", "(", "\\d"};
+    QTest::newRow("non-ASCII case")
+            << QStringList{QStringLiteral("\u00e9tat:alerte")} << QStringLiteral("\u00c9TAT")
+            << QStringList{QStringLiteral("\u00e9tat,alerte")};
+    QTest::newRow("10,000-character keyword")
+            << QStringList{QString(10000, u'k')} << QString(10001, u'K')
+            << QStringList{QString(10000, u'k')};
+}
+
+void tst_Alerts::matching()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, line);
+    QFETCH(QStringList, spoken);
+
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList(entries)));
+    QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
+    MainWindow window;
+    QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetAlertKeyword"), entries);
+    startMonitoring(window);
+
+    deliver(window, {line});
+    QCOMPARE(sandbox->spokenTexts(), QStringList());
+    setStart(window, true);
+    deliver(window, {line});
+    QCOMPARE(sandbox->spokenTexts(), spoken);
+}
+
+void tst_Alerts::startIsReadAtEachHit()
+{
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList({"red:hostile"})));
+    QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
+    MainWindow window;
+    startMonitoring(window);
+
+    setStart(window, true);
+    deliver(window, {"red one"});
+    setStart(window, false);
+    deliver(window, {"red two", "red three"});
+    setStart(window, true);
+    deliver(window, {"red four", "blue five"});
+    QCOMPARE(sandbox->spokenTexts(), QStringList({"red,hostile", "red,hostile"}));
+    QCOMPARE(WindowProbe::logMessages(&window)
+                     .filter(QStringLiteral("New content in Local: "))
+                     .size(),
+             5);
+}
+
+QTEST_MAIN(tst_Alerts)
+#include "tst_alerts.moc"

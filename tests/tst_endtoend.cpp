@@ -1,0 +1,196 @@
+#include "chatlogfixture.h"
+#include "testsandbox.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using Format = ChatLogFixture::Format;
+
+// The built program, run as a user runs it, driven through the window probe plugin.
+class Session
+{
+public:
+    Session(const TestSandbox &sandbox)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
+                           QStringLiteral("sentinelprobe"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(sandbox.workPath());
+        process.setProgram(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+    }
+    ~Session()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QJsonValue ask(const QJsonArray &command)
+    {
+        process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(10000))
+                qFatal("the program did not answer %s", qPrintable(command.at(0).toString()));
+        }
+        const QJsonObject answer = QJsonDocument::fromJson(process.readLine()).object();
+        if (answer.contains(QStringLiteral("error")))
+            qWarning("%s", qPrintable(answer.value(QStringLiteral("error")).toString()));
+        return answer.value(QStringLiteral("result"));
+    }
+
+    QStringList strings(const QJsonArray &command)
+    {
+        QStringList result;
+        const QJsonArray values = ask(command).toArray();
+        for (const QJsonValue &value : values)
+            result.append(value.toString());
+        return result;
+    }
+
+    // The activity log without timestamps and without the directory events, whose number
+    // depends on how the file system reports the test's writes.
+    QStringList messages()
+    {
+        QStringList result;
+        const QStringList lines = strings({QStringLiteral("log")});
+        for (const QString &line : lines) {
+            const QString message = line.mid(20);
+            if (!message.startsWith(QStringLiteral("Directory changed: ")))
+                result.append(message);
+        }
+        return result;
+    }
+
+    QProcess process;
+};
+
+class tst_EndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void monitorsSpeaksAndFollowsRotation();
+};
+
+static QStringList newContent(const QString &channel, const QStringList &lines)
+{
+    QStringList messages;
+    for (const QString &line : lines)
+        messages.append(QStringLiteral("New content in %1: %2").arg(channel, line));
+    return messages;
+}
+
+void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
+{
+    TestSandbox sandbox;
+    QVERIFY(sandbox.makeChatLogDirectory());
+    const QString chatLogs = sandbox.chatLogPath() + u'/';
+    const QString local = QStringLiteral("Local_20240315_184502_1234567890.txt");
+    const QString newerLocal = QStringLiteral("Local_20240316_090000_1234567890.txt");
+    const QString corp = QStringLiteral("Corp_20240315_184502_1234567890.txt");
+    const auto client = [](const QString &text) {
+        return ChatLogFixture::line(Format::Client, text);
+    };
+    const auto shown = [](const QString &text) {
+        return ChatLogFixture::readLine(Format::Client, text);
+    };
+
+    const QString hello = QStringLiteral("[ 2024.03.15 18:45:09 ] Ann > hello <b>all</b>");
+    const QString help = QStringLiteral("[ 2024.03.15 18:45:10 ] Bob > need help at the gate");
+    QVERIFY(sandbox.writeChatLog(local,
+                                 ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"))
+                                         + client(hello) + client(help)));
+    QVERIFY(sandbox.writeChatLog(corp, "corp one\n"));
+    QVERIFY(sandbox.writeWorkFile(QStringLiteral("alert.list"),
+                                  "help:someone needs help\nred:hostile\nnobody:never\n"));
+
+    Session session(sandbox);
+    QVERIFY2(session.process.waitForStarted(), qPrintable(session.process.errorString()));
+    QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetChatChannels")}),
+             QStringList({QStringLiteral("Corp"), QStringLiteral("Local")}));
+    QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetAlertKeyword")}),
+             QStringList({QStringLiteral("help:someone needs help"), QStringLiteral("red:hostile"),
+                          QStringLiteral("nobody:never")}));
+
+    QVERIFY(session.ask({QStringLiteral("check"), QStringLiteral("checkBoxAlertOn"), true})
+                    .toBool());
+    QVERIFY(session.ask({QStringLiteral("select"), QStringLiteral("listWidgetChatChannels"),
+                         QStringLiteral("Local")})
+                    .toBool());
+    QVERIFY(session.ask({QStringLiteral("click"), QStringLiteral("pushButtonAddChannel")})
+                    .toBool());
+
+    QStringList expected = {QStringLiteral("Added channel: Local"),
+                            QStringLiteral("Started watching file: ") + chatLogs + local};
+    expected += newContent(QStringLiteral("Local"),
+                           ChatLogFixture::startLines(Format::Client, QStringLiteral("Local"))
+                                   + QStringList{shown(hello), shown(help)});
+    QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
+
+    // A line that the client writes in two pieces.
+    const QString red
+            = QStringLiteral("[ 2024.03.15 18:45:11 ] Cid > RED in R\u00e9gion \U0001F680");
+    const QByteArray redBytes = client(red);
+    QVERIFY(sandbox.appendChatLog(local, redBytes.first(31)));
+    QVERIFY(sandbox.appendChatLog(local, redBytes.sliced(31)));
+    expected += newContent(QStringLiteral("Local"), {shown(red)});
+    QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
+
+    QVERIFY(session.ask({QStringLiteral("select"), QStringLiteral("listWidgetChatChannels"),
+                         QStringLiteral("Corp")})
+                    .toBool());
+    QVERIFY(session.ask({QStringLiteral("click"), QStringLiteral("pushButtonAddChannel")})
+                    .toBool());
+    expected += QStringList{QStringLiteral("Added channel: Corp"),
+                            QStringLiteral("Started watching file: ") + chatLogs + corp};
+    expected += newContent(QStringLiteral("Corp"), {QStringLiteral("corp one")});
+    QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
+
+    // The client starts a newer file for Local: what it holds when it turns up is not shown.
+    // Local is polled before Corp, so once Corp's next line is shown the newer file has been met.
+    const QString staging = sandbox.workPath() + u'/' + newerLocal;
+    {
+        QFile file(staging);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"))
+                   + client(QStringLiteral("[ 2024.03.16 09:00:01 ] Eve > red but old")));
+    }
+    QVERIFY(QFile::rename(staging, chatLogs + newerLocal));
+    QVERIFY(sandbox.appendChatLog(corp, "corp two\n"));
+    expected += newContent(QStringLiteral("Corp"), {QStringLiteral("corp two")});
+    QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
+
+    const QString again = QStringLiteral("[ 2024.03.16 09:00:02 ] Dan > HELP again");
+    QVERIFY(sandbox.appendChatLog(local, client(QStringLiteral("old file, never shown"))));
+    QVERIFY(sandbox.appendChatLog(newerLocal, client(again)));
+    expected += newContent(QStringLiteral("Local"), {shown(again)});
+    QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
+
+    // With Start unticked a hit is shown but not spoken.
+    QVERIFY(session.ask({QStringLiteral("check"), QStringLiteral("checkBoxAlertOn"), false})
+                    .toBool());
+    const QString quiet = QStringLiteral("[ 2024.03.16 09:00:03 ] Fay > red quietly");
+    QVERIFY(sandbox.appendChatLog(newerLocal, client(quiet)));
+    expected += newContent(QStringLiteral("Local"), {shown(quiet)});
+    QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
+
+    QCOMPARE(sandbox.spokenTexts(),
+             QStringList({QStringLiteral("help,someone needs help"), QStringLiteral("red,hostile"),
+                          QStringLiteral("help,someone needs help")}));
+
+    session.ask({QStringLiteral("close")});
+    QVERIFY(session.process.waitForFinished(10000));
+    QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.process.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_EndToEnd)
+#include "tst_endtoend.moc"
