@@ -1,76 +1,11 @@
 #include "chatlogfixture.h"
+#include "programsession.h"
 #include "testsandbox.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 
 using Format = ChatLogFixture::Format;
-
-// The built program, run as a user runs it, driven through the window probe plugin.
-class Session
-{
-public:
-    Session(const TestSandbox &sandbox)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"),
-                           QStringLiteral("sentinelprobe"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(sandbox.workPath());
-        process.setProgram(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE));
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-    }
-    ~Session()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    QJsonValue ask(const QJsonArray &command)
-    {
-        process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        while (!process.canReadLine()) {
-            if (!process.waitForReadyRead(10000))
-                qFatal("the program did not answer %s", qPrintable(command.at(0).toString()));
-        }
-        const QJsonObject answer = QJsonDocument::fromJson(process.readLine()).object();
-        if (answer.contains(QStringLiteral("error")))
-            qWarning("%s", qPrintable(answer.value(QStringLiteral("error")).toString()));
-        return answer.value(QStringLiteral("result"));
-    }
-
-    QStringList strings(const QJsonArray &command)
-    {
-        QStringList result;
-        const QJsonArray values = ask(command).toArray();
-        for (const QJsonValue &value : values)
-            result.append(value.toString());
-        return result;
-    }
-
-    // The activity log without timestamps and without the directory events, whose number
-    // depends on how the file system reports the test's writes.
-    QStringList messages()
-    {
-        QStringList result;
-        const QStringList lines = strings({QStringLiteral("log")});
-        for (const QString &line : lines) {
-            const QString message = line.mid(20);
-            if (!message.startsWith(QStringLiteral("Directory changed: ")))
-                result.append(message);
-        }
-        return result;
-    }
-
-    QProcess process;
-};
 
 class tst_EndToEnd : public QObject
 {
@@ -112,7 +47,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     QVERIFY(sandbox.writeWorkFile(QStringLiteral("alert.list"),
                                   "help:someone needs help\nred:hostile\nnobody:never\n"));
 
-    Session session(sandbox);
+    ProgramSession session(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE), sandbox.workPath());
     QVERIFY2(session.process.waitForStarted(), qPrintable(session.process.errorString()));
     QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetChatChannels")}),
              QStringList({QStringLiteral("Corp"), QStringLiteral("Local")}));
@@ -122,11 +57,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
 
     QVERIFY(session.ask({QStringLiteral("check"), QStringLiteral("checkBoxAlertOn"), true})
                     .toBool());
-    QVERIFY(session.ask({QStringLiteral("select"), QStringLiteral("listWidgetChatChannels"),
-                         QStringLiteral("Local")})
-                    .toBool());
-    QVERIFY(session.ask({QStringLiteral("click"), QStringLiteral("pushButtonAddChannel")})
-                    .toBool());
+    QVERIFY(session.addChannel(QStringLiteral("Local")));
 
     QStringList expected = {QStringLiteral("Added channel: Local"),
                             QStringLiteral("Started watching file: ") + chatLogs + local};
@@ -144,11 +75,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     expected += newContent(QStringLiteral("Local"), {shown(red)});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
-    QVERIFY(session.ask({QStringLiteral("select"), QStringLiteral("listWidgetChatChannels"),
-                         QStringLiteral("Corp")})
-                    .toBool());
-    QVERIFY(session.ask({QStringLiteral("click"), QStringLiteral("pushButtonAddChannel")})
-                    .toBool());
+    QVERIFY(session.addChannel(QStringLiteral("Corp")));
     expected += QStringList{QStringLiteral("Added channel: Corp"),
                             QStringLiteral("Started watching file: ") + chatLogs + corp};
     expected += newContent(QStringLiteral("Corp"), {QStringLiteral("corp one")});

@@ -1,0 +1,33 @@
+#ifndef PROGRAMSESSION_H
+#define PROGRAMSESSION_H
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QProcess>
+#include <QStringList>
+
+// The built program run as a user runs it, in a sandbox's working directory and home, driven
+// through the window probe plugin.
+class ProgramSession
+{
+public:
+    ProgramSession(const QString &program, const QString &workingDirectory);
+    ~ProgramSession();
+    ProgramSession(const ProgramSession &) = delete;
+    ProgramSession &operator=(const ProgramSession &) = delete;
+
+    // Sends one probe command and waits for its answer.
+    QJsonValue ask(const QJsonArray &command);
+    QStringList strings(const QJsonArray &command);
+
+    // Picks a channel in the catalogue and presses "Add ->".
+    bool addChannel(const QString &channel);
+
+    // The activity log without timestamps and without the directory events, whose number
+    // depends on how the file system reports the test's writes.
+    QStringList messages();
+
+    QProcess process;
+};
+
+#endif // PROGRAMSESSION_H
