@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang-format xvfb xauth debootstrap
+    cmake ninja-build g++ clang-format xvfb xauth debootstrap dpkg-dev
     qt6-base-dev qt6-speech-dev qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
     libgl-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
 )

@@ -1,9 +1,8 @@
 #include "chatlogdirectory.h"
+#include "literalrules.h"
 #include "testsandbox.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 #include <QTest>
 
 class tst_ChatLogDirectory : public QObject
@@ -20,28 +19,6 @@ private slots:
     void missingDirectoryListsEmpty();
     void pathFollowsDocumentsFolder();
 };
-
-// The newest-file rule written out the long way, one channel pattern per call, to hold the
-// shortcut in ChatLogDirectory::newestLogFile to the same answers.
-static QString newestByChannelPattern(const QStringList &fileNames, const QString &channel)
-{
-    const QRegularExpression pattern(u'^' + QRegularExpression::escape(channel)
-                                     + QStringLiteral("_(\\d{8})_(\\d{6})_\\d+\\.txt$"));
-    QString bestName;
-    QDateTime bestStamp;
-    for (const QString &name : fileNames) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (!match.hasMatch())
-            continue;
-        const QDateTime stamp = QDateTime::fromString(match.captured(1) + match.captured(2),
-                                                      QStringLiteral("yyyyMMddHHmmss"));
-        if (!bestStamp.isValid() || stamp > bestStamp) {
-            bestStamp = stamp;
-            bestName = name;
-        }
-    }
-    return bestName;
-}
 
 void tst_ChatLogDirectory::channelName_data()
 {
@@ -83,6 +60,7 @@ void tst_ChatLogDirectory::channelName()
     QFETCH(QString, fileName);
     QFETCH(QString, channel);
     QCOMPARE(ChatLogDirectory::channelName(fileName), channel);
+    QCOMPARE(LiteralRules::channelName(fileName), channel);
 }
 
 void tst_ChatLogDirectory::newestLogFile_data()
@@ -156,7 +134,7 @@ void tst_ChatLogDirectory::newestLogFile()
     QFETCH(QString, newest);
 
     QCOMPARE(ChatLogDirectory::newestLogFile(fileNames, channel), newest);
-    QCOMPARE(newestByChannelPattern(fileNames, channel), newest);
+    QCOMPARE(LiteralRules::newestLogFile(fileNames, channel), newest);
 }
 
 void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
@@ -178,7 +156,7 @@ void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
             const bool hasTail = otherChannel != other;
             const QString found = ChatLogDirectory::newestLogFile({other}, channel);
             QCOMPARE(found, hasTail && otherChannel == channel ? other : QString());
-            QCOMPARE(newestByChannelPattern({other}, channel), found);
+            QCOMPARE(LiteralRules::newestLogFile({other}, channel), found);
         }
     }
 }

@@ -6,8 +6,8 @@
 //                      [--seed K] [--prepare] CHANNEL...
 //
 // --prepare only starts a file with its header for each channel. Otherwise the client appends N
-// chat lines spread over S seconds, now and then in two or three pieces, and now and then starts
-// a newer file for a channel, truncates its file or replaces it. Around those it leaves the
+// chat lines spread over S seconds, one in ten in two or three pieces, and every few seconds per
+// channel starts a newer file for it, truncates its file or replaces it. Around those it leaves the
 // channel quiet for a few seconds, so that the program has polled what came before and has met
 // the new file before anything is written into it: what a file holds when the program first
 // meets it is never shown, so a line written then could not be checked.
@@ -38,6 +38,7 @@ struct Channel
     QString fileName;
     qint64 quietUntilMs = 0;
     int pendingChange = -1; // a change of file waiting for the channel to have been quiet
+    qint64 nextChangeMs = 0;
     int files = 0;
     int sequence = 0;
     // The rest of a line being written in pieces, and when its next piece is due.
@@ -66,6 +67,7 @@ public:
         Channel channel;
         channel.name = name;
         channel.fileName = fileName(name, 0);
+        channel.nextChangeMs = changeInterval();
         channels.append(channel);
     }
 
@@ -93,9 +95,8 @@ public:
                 QThread::msleep(1); // all channels may be busy: leave the processor to the program
                 continue;
             }
-            const int roll = random.bounded(1000);
-            if (roll < 6) {
-                channel.pendingChange = roll;
+            if (clock.elapsed() >= channel.nextChangeMs) {
+                channel.pendingChange = random.bounded(6);
                 channel.quietUntilMs = clock.elapsed() + quietMs;
             } else {
                 startLine(channel);
@@ -120,7 +121,10 @@ private:
             qFatal("cannot write %s", qPrintable(file.fileName()));
     }
 
-    // A newer file (two in three), a truncated one or a replaced one.
+    // Each channel changes its file every 5 to 25 s, whatever the rate of lines.
+    qint64 changeInterval() { return 5000 + random.bounded(20000); }
+
+    // A newer file (four in six), a truncated one or a replaced one.
     void changeFile(Channel &channel, int roll)
     {
         const QByteArray start = ChatLogFixture::fileStart(Format::Client, channel.name);
@@ -222,6 +226,7 @@ private:
             if (channel.pendingChange >= 0 && clock.elapsed() >= channel.quietUntilMs) {
                 changeFile(channel, channel.pendingChange);
                 channel.pendingChange = -1;
+                channel.nextChangeMs = channel.quietUntilMs + changeInterval();
             }
         }
     }

@@ -34,13 +34,11 @@ void RecordingEngine::say(const QString &text)
     record.write(line);
 }
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
 void RecordingEngine::synthesize(const QString &)
 {
     // The program only ever speaks; a synthesis request means something changed under the tests.
     qFatal("recording engine: unexpected synthesize()");
 }
-#endif
 
 void RecordingEngine::stop(QTextToSpeech::BoundaryHint) { }
 

@@ -16,9 +16,8 @@ public:
     QList<QVoice> availableVoices() const override;
 
     void say(const QString &text) override;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    void synthesize(const QString &text) override;
-#endif
+    // Part of the engine interface from Qt 6.6 on, where it overrides.
+    void synthesize(const QString &text);
     void stop(QTextToSpeech::BoundaryHint boundaryHint) override;
     void pause(QTextToSpeech::BoundaryHint boundaryHint) override;
     void resume() override;

@@ -1,0 +1,35 @@
+#include "literalrules.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace LiteralRules {
+
+QString channelName(const QString &fileName)
+{
+    const QRegularExpression tail(QStringLiteral("_\\d{8}_\\d{6}_\\d+\\.txt$"));
+    const QRegularExpressionMatch match = tail.match(fileName);
+    return match.hasMatch() ? fileName.left(match.capturedStart(0)) : fileName;
+}
+
+QString newestLogFile(const QStringList &fileNames, const QString &channel)
+{
+    const QRegularExpression pattern(u'^' + QRegularExpression::escape(channel)
+                                     + QStringLiteral("_(\\d{8})_(\\d{6})_\\d+\\.txt$"));
+    QString bestName;
+    QDateTime bestStamp;
+    for (const QString &name : fileNames) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QDateTime stamp = QDateTime::fromString(match.captured(1) + match.captured(2),
+                                                      QStringLiteral("yyyyMMddHHmmss"));
+        if (!bestStamp.isValid() || stamp > bestStamp) {
+            bestStamp = stamp;
+            bestName = name;
+        }
+    }
+    return bestName;
+}
+
+} // namespace LiteralRules
