@@ -2,16 +2,54 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
+#include <QDirIterator>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace ChatLogDirectory {
 
-// \d without UseUnicodePropertiesOption is ASCII only, and the extension is case-sensitive.
-static const QRegularExpression &tailPattern()
+static bool isAsciiDigit(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("_(\\d{8})_(\\d{6})_\\d+\\.txt$"));
-    return pattern;
+    return c >= u'0' && c <= u'9';
+}
+
+// Where the tail "_YYYYMMDD_HHMMSS_<number>.txt" starts in a file name, or -1 without one. The
+// digits are ASCII only and the extension is lower case. Each part is bounded by an underscore,
+// so the tail can stand at one place of a name at most; the scan finds it without a regular
+// expression, which costs too much for tens of thousands of names.
+static qsizetype tailStart(QStringView name)
+{
+    if (!name.endsWith(u".txt"))
+        return -1;
+    qsizetype end = name.size() - 4;
+    for (const qsizetype length : {qsizetype(0), qsizetype(6), qsizetype(8)}) {
+        qsizetype start = end;
+        while (start > 0 && isAsciiDigit(name[start - 1]))
+            --start;
+        const bool lengthFits = length == 0 ? start < end : end - start == length;
+        if (!lengthFits || start == 0 || name[start - 1] != u'_')
+            return -1;
+        end = start - 1;
+    }
+    return end;
+}
+
+// The stamp of a name whose tail starts at tail: invalid when it names no real date or time.
+static QDateTime stampOf(QStringView name, qsizetype tail)
+{
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i)
+            value = value * 10 + (name[i].unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(tail + 1, 4), number(tail + 5, 2), number(tail + 7, 2));
+    const QTime time(number(tail + 10, 2), number(tail + 12, 2), number(tail + 14, 2));
+    // QDateTime would take an invalid time as midnight.
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
 }
 
 QString path()
@@ -25,10 +63,33 @@ QStringList list(const QString &directory)
     return QDir(directory).entryList(QDir::Files, QDir::NoSort);
 }
 
+QStringList listUnsorted(const QString &directory)
+{
+    QStringList names;
+    QDirIterator it(directory, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+void sortAsListed(QStringList &fileNames)
+{
+    // QDir sorts by the lower-case names; names equal but for case keep a fixed order here.
+    QList<std::pair<QString, QString>> keyed;
+    keyed.reserve(fileNames.size());
+    for (QString &name : fileNames)
+        keyed.append({name.toLower(), std::move(name)});
+    std::sort(keyed.begin(), keyed.end());
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        fileNames[i] = std::move(keyed[i].second);
+}
+
 QString channelName(const QString &fileName)
 {
-    const QRegularExpressionMatch match = tailPattern().match(fileName);
-    return match.hasMatch() ? fileName.left(match.capturedStart(0)) : fileName;
+    const qsizetype tail = tailStart(fileName);
+    return tail < 0 ? fileName : fileName.left(tail);
 }
 
 QString newestLogFile(const QStringList &fileNames, const QString &channel)
@@ -36,17 +97,9 @@ QString newestLogFile(const QStringList &fileNames, const QString &channel)
     QString bestName;
     QDateTime bestStamp;
     for (const QString &name : fileNames) {
-        // A tail can stand at one place in a name at most, so a name belongs to the channel
-        // exactly when the tail starts right after the channel name.
-        if (!name.startsWith(channel))
+        if (!name.startsWith(channel) || tailStart(name) != channel.size())
             continue;
-        const QRegularExpressionMatch match
-                = tailPattern().match(name, channel.size(), QRegularExpression::NormalMatch,
-                                      QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!match.hasMatch())
-            continue;
-        const QDateTime stamp = QDateTime::fromString(match.captured(1) + match.captured(2),
-                                                      QStringLiteral("yyyyMMddHHmmss"));
+        const QDateTime stamp = stampOf(name, channel.size());
         if (!bestStamp.isValid() || stamp > bestStamp) {
             bestStamp = stamp;
             bestName = name;

@@ -14,6 +14,10 @@ QString path();
 // The bare names of the files directly in the directory, hidden ones left out, sorted by name
 // ignoring case; empty for a missing or unreadable directory.
 QStringList list(const QString &directory);
+// The same names in no particular order, which costs a fraction of the sorted listing.
+QStringList listUnsorted(const QString &directory);
+// Puts names into the order of list().
+void sortAsListed(QStringList &fileNames);
 
 // A log file name is a channel name followed by "_YYYYMMDD_HHMMSS_<number>.txt"; a name without
 // that tail is its own channel name.

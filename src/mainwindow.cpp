@@ -54,8 +54,16 @@ void MainWindow::on_pushButtonAddChannel_clicked()
 void MainWindow::onDirectoryChanged(const QString &path)
 {
     logMessage(QStringLiteral("Directory changed: ") + path);
-    const QStringList fileNames = ChatLogDirectory::list(path);
+    pollListing.invalidate();
+    // Only files of channels not yet in the catalogue need the listing's order.
+    QStringList newFiles;
+    const QStringList fileNames = ChatLogDirectory::listUnsorted(path);
     for (const QString &fileName : fileNames) {
+        if (!catalogueChannels.contains(trimStringWithRegex(fileName)))
+            newFiles.append(fileName);
+    }
+    ChatLogDirectory::sortAsListed(newFiles);
+    for (const QString &fileName : std::as_const(newFiles)) {
         const QString channel = trimStringWithRegex(fileName);
         if (catalogueChannels.contains(channel))
             continue;
@@ -68,12 +76,11 @@ void MainWindow::checkFileUpdates()
 {
     if (ui->listWidgetChannelMonitors->count() == 0)
         return;
-    // One listing serves every monitored channel of this poll.
     const QString directory = chatLogDirectoryPath();
-    const QStringList fileNames = ChatLogDirectory::list(directory);
+    pollListing.refresh(directory, directoryWatcher->directories().contains(directory));
     for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
         const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
-        const QString fileName = ChatLogDirectory::newestLogFile(fileNames, channel);
+        const QString fileName = pollListing.newestLogFile(channel);
         if (!fileName.isEmpty())
             readNewLines(channel, directory + u'/' + fileName);
     }

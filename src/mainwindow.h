@@ -1,6 +1,8 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "directorylisting.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QMap>
@@ -54,6 +56,7 @@ private:
     // Log path to the file's size at the poll that held back its unfinished last line; if the
     // file has not grown by the next poll, that line is taken as it stands.
     QHash<QString, qint64> heldBackSizes;
+    DirectoryListing pollListing;
 
     friend class tst_MainWindow;
 };

@@ -1,3 +1,4 @@
+#include "literalrules.h"
 #include "mainwindow.h"
 #include "testsandbox.h"
 #include "windowprobe.h"
@@ -19,6 +20,7 @@ private slots:
     void missingDirectoryStaysUnwatched();
     void directoryEvent_data();
     void directoryEvent();
+    void eventOrderMatchesSortedListing();
     void removedDirectoryChangesNothing();
     void watcherReportsNewChannels();
 
@@ -188,6 +190,39 @@ void tst_ChannelCatalogue::directoryEvent()
     directoryChanged(window, sandbox->chatLogPath());
     QCOMPARE(catalogue(window), expected);
     QCOMPARE(WindowProbe::logMessages(&window).size(), messages.size() + 1);
+}
+
+void tst_ChannelCatalogue::eventOrderMatchesSortedListing()
+{
+    createEntries({QStringLiteral("Local_20240101_000000_1.txt")});
+    MainWindow window;
+    // Names whose order depends on how case, underscores, blanks and non-ASCII letters sort.
+    const QStringList added = {
+            QStringLiteral("A_b_20240101_000000_1.txt"),
+            QStringLiteral("AB_20240101_000000_1.txt"),
+            QStringLiteral("ab c_20240101_000000_1.txt"),
+            QStringLiteral("_x_20240101_000000_1.txt"),
+            QStringLiteral("\u00c4rger_20240101_000000_1.txt"),
+            QStringLiteral("Zeta_20240101_000000_1.txt"),
+            QStringLiteral("zeta_20240102_000000_1.txt"),
+            QStringLiteral("\u00dfpace_20240101_000000_1.txt"),
+            QStringLiteral("9lives_20240101_000000_1.txt"),
+            QStringLiteral("[fleet]_20240101_000000_1.txt"),
+            QStringLiteral("~tilde.txt"),
+            QStringLiteral("\u03a3igma_20240101_000000_1.txt"),
+    };
+    createEntries(added);
+
+    // What the event must append: new channels in the order of the sorted listing.
+    QStringList expected = catalogue(window);
+    const QStringList listing = QDir(sandbox->chatLogPath()).entryList(QDir::Files);
+    for (const QString &name : listing) {
+        const QString channel = LiteralRules::channelName(name);
+        if (!expected.contains(channel))
+            expected.append(channel);
+    }
+    directoryChanged(window, sandbox->chatLogPath());
+    QCOMPARE(catalogue(window), expected);
 }
 
 void tst_ChannelCatalogue::removedDirectoryChangesNothing()

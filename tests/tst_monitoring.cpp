@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/time.h>
+#endif
+
 using Format = ChatLogFixture::Format;
 
 class tst_Monitoring : public QObject
@@ -39,6 +43,9 @@ private slots:
     void oddBytesAreDeliveredOnce();
     void hugeLineWithoutLineEnd();
     void timerPolls();
+#ifdef Q_OS_UNIX
+    void listingIsTakenAgainWhenDirectoryChanges();
+#endif
 
 private:
     static void formats();
@@ -453,6 +460,53 @@ void tst_Monitoring::timerPolls()
     QTRY_COMPARE_WITH_TIMEOUT(WindowProbe::logMessages(&window).mid(before),
                               newContent(QStringLiteral("Local"), {QStringLiteral("hello")}), 5000);
 }
+
+#ifdef Q_OS_UNIX
+static bool setModified(const QString &path, qint64 secondsAgo)
+{
+    const qint64 when = QDateTime::currentSecsSinceEpoch() - secondsAgo;
+    const timeval times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+    return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+}
+
+void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
+{
+    write(localFile, "a\n");
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    newMessages(window);
+
+    // An old modification time lets the poll keep its listing.
+    QVERIFY(setModified(sandbox->chatLogPath(), 3600));
+    poll(window);
+    poll(window);
+
+    // A newer file whose creation the modification time does not show (as on a file system with
+    // coarse times): only the watcher's notification makes the poll look again.
+    const QString newer = QStringLiteral("Local_20240316_090000_1234567890.txt");
+    write(newer, "skipped\n");
+    QVERIFY(setModified(sandbox->chatLogPath(), 3600));
+    append(localFile, "b\n");
+    poll(window);
+    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral("b")}));
+    QTRY_VERIFY(WindowProbe::logMessages(&window).contains(QStringLiteral("Directory changed: ")
+                                                           + sandbox->chatLogPath()));
+    newMessages(window);
+    poll(window);
+    append(newer, "c\n");
+    poll(window);
+    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral("c")}));
+
+    // A change that moves the modification time is seen at the next poll, notified or not.
+    const QString newest = QStringLiteral("Local_20240317_090000_1234567890.txt");
+    write(newest, "skipped too\n");
+    poll(window);
+    append(newest, "d\n");
+    poll(window);
+    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral("d")}));
+}
+#endif
 
 QTEST_MAIN(tst_Monitoring)
 #include "tst_monitoring.moc"

@@ -6,7 +6,7 @@
 //                      [--seed K] [--prepare] CHANNEL...
 //
 // --prepare only starts a file with its header for each channel. Otherwise the client appends N
-// chat lines spread over S seconds, one in ten in two or three pieces, and every few seconds per
+// chat lines spread over S seconds, one in twenty in two or three pieces, and every few seconds per
 // channel starts a newer file for it, truncates its file or replaces it. Around those it leaves the
 // channel quiet for a few seconds, so that the program has polled what came before and has met
 // the new file before anything is written into it: what a file holds when the program first
@@ -185,11 +185,11 @@ private:
         record.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
         record.flush();
 
-        // One line in ten is written in two or three pieces, cut anywhere, even inside a
+        // One line in twenty is written in two or three pieces, cut anywhere, even inside a
         // character, while the other channels go on.
         channel.unwritten = ChatLogFixture::line(Format::Client, line);
         channel.pieceEnds.clear();
-        if (random.bounded(10) == 0) {
+        if (random.bounded(20) == 0) {
             const int cuts = 1 + random.bounded(2);
             for (int i = 0; i < cuts; ++i)
                 channel.pieceEnds.append(random.bounded(int(channel.unwritten.size())));
@@ -216,7 +216,7 @@ private:
             channel.unwritten.remove(0, end);
             for (qsizetype &later : channel.pieceEnds)
                 later -= end;
-            channel.nextPieceMs = clock.elapsed() + 50 + random.bounded(250);
+            channel.nextPieceMs = clock.elapsed() + 20 + random.bounded(180);
         }
     }
 

@@ -1,0 +1,32 @@
+#include "directorylisting.h"
+#include "chatlogdirectory.h"
+
+#include <QFileInfo>
+
+// Coarser than the modification times of any file system in use (FAT keeps two seconds).
+static constexpr qint64 timeGranularityMs = 2000;
+
+void DirectoryListing::refresh(const QString &directory, bool watched)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime modified = QFileInfo(directory).lastModified();
+    if (!stale && watched && directory == listedDirectory && modified.isValid()
+        && modified == listedModified && listedModified.msecsTo(listedAt) > timeGranularityMs)
+        return;
+
+    fileNames = ChatLogDirectory::listUnsorted(directory);
+    ChatLogDirectory::sortAsListed(fileNames);
+    listedDirectory = directory;
+    listedModified = modified;
+    listedAt = now;
+    stale = false;
+    newestFiles.clear();
+}
+
+QString DirectoryListing::newestLogFile(const QString &channel)
+{
+    auto found = newestFiles.constFind(channel);
+    if (found == newestFiles.cend())
+        found = newestFiles.insert(channel, ChatLogDirectory::newestLogFile(fileNames, channel));
+    return *found;
+}

@@ -1,0 +1,35 @@
+#ifndef DIRECTORYLISTING_H
+#define DIRECTORYLISTING_H
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The poll's view of the chat-log directory: listed again only when the directory may have
+// changed since the last listing, so that an idle poll costs one stat instead of a listing of
+// tens of thousands of names.
+class DirectoryListing
+{
+public:
+    // A change notification for the directory: the next refresh lists it again.
+    void invalidate() { stale = true; }
+
+    // Lists the directory unless it provably has not changed since the last listing: the
+    // directory is watched, no change was notified, and its modification time is the one seen
+    // then and was old enough then that no later change could hide behind it.
+    void refresh(const QString &directory, bool watched);
+
+    // The file name of the channel's newest log file in the listing, or an empty string.
+    QString newestLogFile(const QString &channel);
+
+private:
+    QString listedDirectory;
+    QStringList fileNames;
+    QDateTime listedModified;
+    QDateTime listedAt;
+    bool stale = true;
+    QHash<QString, QString> newestFiles;
+};
+
+#endif // DIRECTORYLISTING_H
