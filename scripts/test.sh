@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: first against this machine's
-# Qt, then against the newer Qt of Debian 13 in a throw-away root.
+# Installs what is missing, builds, and runs the whole test suite: against this machine's Qt,
+# then under the sanitizers, then against the newer Qt of Debian 13 in a throw-away root; last,
+# it makes the packages and checks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure
+bash scripts/test-sanitizers.sh
 bash scripts/test-newer-qt.sh
+bash scripts/package.sh
