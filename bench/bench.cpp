@@ -1,6 +1,7 @@
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
-// BENCH_LINES sets the number of lines of the big log read at once (100,000 by default).
+// BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
+// lines of the big log read at once (100,000 by default).
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
 #include "mainwindow.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <algorithm>
 #include <cstdio>
@@ -107,10 +109,28 @@ static void firstRead(int lines)
     timer.start();
     poll(window);
     const double read = timer.nsecsElapsed() / 1e6;
+    // The reference: the same lines appended one paragraph at a time, as QTextEdit::append does.
+    const QStringList decoded = ChatLogText::takeLines(QByteArrayView(content).sliced(2),
+                                                       ChatLogText::Encoding::Utf16LE, false)
+                                        .lines;
+    QTextBrowser reference;
+    reference.resize(window.findChild<QTextBrowser *>()->size());
+    reference.show();
+    timer.restart();
+    for (const QString &line : decoded) {
+        reference.append(QStringLiteral("2024-03-15 18:45:09 New content in Big: ") + line);
+        QTextCursor cursor = reference.textCursor();
+        cursor.movePosition(QTextCursor::End);
+        reference.setTextCursor(cursor);
+    }
+    const double oneByOne = timer.nsecsElapsed() / 1e6;
+
     std::printf("\n%-38s %7s %10s %10s %7s\n", "first read of a new channel (ms)", "lines", "time",
-                "decode", "ratio");
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "10 MB UTF-16 log, shown window", lines, read,
-                decode, read / decode);
+                "reference", "ratio");
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "decoding alone, against the read", lines,
+                decode, read, decode / read);
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "read into the log, against one by one", lines,
+                read, oneByOne, read / oneByOne);
 }
 
 static int bareListing(const QString &directory)
@@ -132,7 +152,9 @@ int main(int argc, char **argv)
 
     std::printf("%-38s %7s %10s %10s %7s\n", "figure (ms, median of 5)", "files", "time",
                 "reference", "ratio");
-    for (const int files : {1000, 10000, 50000}) {
+    const QString sizes = qEnvironmentVariable("BENCH_FILES", QStringLiteral("1000,10000,50000"));
+    for (const QString &size : sizes.split(u',')) {
+        const int files = size.toInt();
         QTemporaryDir home;
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
@@ -166,8 +188,7 @@ int main(int argc, char **argv)
         poll(window);
         row("poll, 10 channels, nothing new", files, medianMs([&] { poll(window); }), bare);
     }
-    firstRead(qEnvironmentVariableIntValue("BENCH_LINES")
-                      ? qEnvironmentVariableIntValue("BENCH_LINES")
-                      : 100000);
+    const int lines = qEnvironmentVariableIntValue("BENCH_LINES");
+    firstRead(lines > 0 ? lines : 100000);
     return 0;
 }

@@ -99,16 +99,26 @@ QString MainWindow::getCurrentTimestamp()
 
 void MainWindow::logMessage(const QString &message)
 {
+    logMessages({message});
+}
+
+void MainWindow::logMessages(const QStringList &messages)
+{
     // Chat lines come from other players: insert them as plain text so that markup in them
     // is shown as typed and never rendered or allowed to load resources.
+    const QString stamp = getCurrentTimestamp() + u' ';
     QTextDocument *document = ui->textBrowserLogOutput->document();
+    QString text;
+    for (const QString &message : messages) {
+        if (!text.isEmpty() || !document->isEmpty())
+            text += QChar::ParagraphSeparator;
+        text += stamp + message;
+    }
+    // One insertion and one scroll for all lines: the view lays out the batch once instead of
+    // once per line, which is what makes a large first read fast.
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    end.beginEditBlock();
-    if (!document->isEmpty())
-        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    end.insertText(getCurrentTimestamp() + u' ' + message, QTextCharFormat());
-    end.endEditBlock();
+    end.insertText(text, QTextCharFormat());
 
     QTextCursor cursor = ui->textBrowserLogOutput->textCursor();
     cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
@@ -202,10 +212,16 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
     else
         heldBackSizes.remove(path);
 
-    for (const QString &line : lines.lines) {
-        logMessage(QStringLiteral("New content in ") + channel + QStringLiteral(": ") + line);
+    if (lines.lines.isEmpty())
+        return;
+    const QString prefix = QStringLiteral("New content in ") + channel + QStringLiteral(": ");
+    QStringList messages;
+    messages.reserve(lines.lines.size());
+    for (const QString &line : lines.lines)
+        messages.append(prefix + line);
+    logMessages(messages);
+    for (const QString &line : lines.lines)
         checkAndReadAlertKeywords(line);
-    }
 }
 
 void MainWindow::loadAlertKeywords(const QString &path)

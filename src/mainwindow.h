@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
@@ -34,6 +35,7 @@ private slots:
 private:
     QString getCurrentTimestamp();
     void logMessage(const QString &message);
+    void logMessages(const QStringList &messages);
     QString chatLogDirectoryPath();
     QString trimStringWithRegex(const QString &fileName);
     QString findLatestLogFile(const QString &directory, const QString &channel);

@@ -54,6 +54,8 @@ private:
     void append(const QString &fileName, const QByteArray &bytes);
     static void addChannel(MainWindow &window, const QString &channel);
     static void poll(MainWindow &window);
+    // Adds the channel and reads what its newest file holds, so that only later lines count.
+    void monitorFromNow(MainWindow &window, const QString &channel);
     // Log messages written since the last call.
     QStringList newMessages(const MainWindow &window);
 
@@ -147,6 +149,13 @@ void tst_Monitoring::poll(MainWindow &window)
     QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
 }
 
+void tst_Monitoring::monitorFromNow(MainWindow &window, const QString &channel)
+{
+    addChannel(window, channel);
+    poll(window);
+    newMessages(window);
+}
+
 QStringList tst_Monitoring::newMessages(const MainWindow &window)
 {
     const QStringList messages = WindowProbe::logMessages(&window);
@@ -186,9 +195,7 @@ void tst_Monitoring::addTwiceAddsOnce()
 {
     write(localFile, "a\n");
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
     addChannel(window, QStringLiteral("Local"));
     poll(window);
     QCOMPARE(newMessages(window), QStringList());
@@ -215,9 +222,7 @@ void tst_Monitoring::appendsBetweenPolls()
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     append(localFile, chatLines(format, {QStringLiteral("one"), QStringLiteral("two")}));
     poll(window);
@@ -241,9 +246,7 @@ void tst_Monitoring::lineWrittenInPieces()
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     // Cut inside a character and, in UTF-16, inside a code unit.
     const QString text
@@ -268,9 +271,7 @@ void tst_Monitoring::unfinishedLineIsTakenWhenFileStopsGrowing()
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     append(localFile,
            ChatLogFixture::line(format, QStringLiteral("first"))
@@ -296,9 +297,7 @@ void tst_Monitoring::rotationSkipsWhatNewFileHolds()
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     // The client starts a newer file; by the next poll it holds lines and half of another.
     const QString newer = QStringLiteral("Local_20240316_090000_1234567890.txt");
@@ -336,9 +335,7 @@ void tst_Monitoring::truncatedOrReplacedFileIsReadFromStart()
           ChatLogFixture::fileStart(format, QStringLiteral("Local"))
                   + chatLines(format, numberedLines(QStringLiteral("old"), 20)));
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     const QByteArray shorter = ChatLogFixture::fileStart(format, QStringLiteral("Local"))
             + chatLines(format, {QStringLiteral("new start")});
@@ -409,9 +406,7 @@ void tst_Monitoring::oddBytesAreDeliveredOnce()
 {
     write(localFile, QByteArray());
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     append(localFile, QByteArray("bad \xFF\xFE\xC3 utf-8\nnul \0 byte\n", 25));
     poll(window);
@@ -427,9 +422,7 @@ void tst_Monitoring::hugeLineWithoutLineEnd()
 {
     write(localFile, QByteArray());
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     const QByteArray huge(10 * 1024 * 1024, 'x');
     append(localFile, huge);
@@ -473,9 +466,7 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
 {
     write(localFile, "a\n");
     MainWindow window;
-    addChannel(window, QStringLiteral("Local"));
-    poll(window);
-    newMessages(window);
+    monitorFromNow(window, QStringLiteral("Local"));
 
     // An old modification time lets the poll keep its listing.
     QVERIFY(setModified(sandbox->chatLogPath(), 3600));
