@@ -48,6 +48,8 @@ void MainWindow::on_pushButtonAddChannel_clicked()
         ui->listWidgetChannelMonitors->insertItem(ui->listWidgetChannelMonitors->count(), channel);
         logMessage(QStringLiteral("Added channel: ") + channel);
         addLatestFileToWatcher(chatLogDirectoryPath(), channel);
+        // The next poll must follow the file that was just marked, from a listing as fresh.
+        pollListing.invalidate();
     }
 }
 
