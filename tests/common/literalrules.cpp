@@ -7,7 +7,7 @@ namespace LiteralRules {
 
 QString channelName(const QString &fileName)
 {
-    const QRegularExpression tail(QStringLiteral("_\\d{8}_\\d{6}_\\d+\\.txt$"));
+    static const QRegularExpression tail(QStringLiteral("_\\d{8}_\\d{6}_\\d+\\.txt$"));
     const QRegularExpressionMatch match = tail.match(fileName);
     return match.hasMatch() ? fileName.left(match.capturedStart(0)) : fileName;
 }
