@@ -48,7 +48,7 @@ static qint64 wholeCharacters(QByteArrayView bytes, Encoding encoding)
     }
     end &= ~qint64(1);
     if (end >= 2) {
-        const int highByte = encoding == Encoding::Utf16LE ? end - 1 : end - 2;
+        const qint64 highByte = encoding == Encoding::Utf16LE ? end - 1 : end - 2;
         // A high surrogate waits for its low half.
         if ((uchar(bytes[highByte]) & 0xFC) == 0xD8)
             end -= 2;
