@@ -5,8 +5,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QListWidget>
-#include <QPushButton>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -60,12 +58,7 @@ void tst_Alerts::cleanup()
 
 void tst_Alerts::startMonitoring(MainWindow &window)
 {
-    auto *catalogue = window.findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
-    const QList<QListWidgetItem *> items
-            = catalogue->findItems(QStringLiteral("Local"), Qt::MatchExactly);
-    QCOMPARE(items.size(), 1);
-    catalogue->setCurrentItem(items.first());
-    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
     QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
 }
 

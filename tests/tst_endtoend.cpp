@@ -1,6 +1,7 @@
 #include "chatlogfixture.h"
 #include "programsession.h"
 #include "testsandbox.h"
+#include "windowprobe.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,14 +15,6 @@ class tst_EndToEnd : public QObject
 private slots:
     void monitorsSpeaksAndFollowsRotation();
 };
-
-static QStringList newContent(const QString &channel, const QStringList &lines)
-{
-    QStringList messages;
-    for (const QString &line : lines)
-        messages.append(QStringLiteral("New content in %1: %2").arg(channel, line));
-    return messages;
-}
 
 void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
 {
@@ -61,9 +54,10 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
 
     QStringList expected = {QStringLiteral("Added channel: Local"),
                             QStringLiteral("Started watching file: ") + chatLogs + local};
-    expected += newContent(QStringLiteral("Local"),
-                           ChatLogFixture::startLines(Format::Client, QStringLiteral("Local"))
-                                   + QStringList{shown(hello), shown(help)});
+    expected += WindowProbe::newContent(
+            QStringLiteral("Local"),
+            ChatLogFixture::startLines(Format::Client, QStringLiteral("Local"))
+                    + QStringList{shown(hello), shown(help)});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
     // A line that the client writes in two pieces.
@@ -72,13 +66,13 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     const QByteArray redBytes = client(red);
     QVERIFY(sandbox.appendChatLog(local, redBytes.first(31)));
     QVERIFY(sandbox.appendChatLog(local, redBytes.sliced(31)));
-    expected += newContent(QStringLiteral("Local"), {shown(red)});
+    expected += WindowProbe::newContent(QStringLiteral("Local"), {shown(red)});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
     QVERIFY(session.addChannel(QStringLiteral("Corp")));
     expected += QStringList{QStringLiteral("Added channel: Corp"),
                             QStringLiteral("Started watching file: ") + chatLogs + corp};
-    expected += newContent(QStringLiteral("Corp"), {QStringLiteral("corp one")});
+    expected += WindowProbe::newContent(QStringLiteral("Corp"), {QStringLiteral("corp one")});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
     // The client starts a newer file for Local: what it holds when it turns up is not shown.
@@ -92,13 +86,13 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     }
     QVERIFY(QFile::rename(staging, chatLogs + newerLocal));
     QVERIFY(sandbox.appendChatLog(corp, "corp two\n"));
-    expected += newContent(QStringLiteral("Corp"), {QStringLiteral("corp two")});
+    expected += WindowProbe::newContent(QStringLiteral("Corp"), {QStringLiteral("corp two")});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
     const QString again = QStringLiteral("[ 2024.03.16 09:00:02 ] Dan > HELP again");
     QVERIFY(sandbox.appendChatLog(local, client(QStringLiteral("old file, never shown"))));
     QVERIFY(sandbox.appendChatLog(newerLocal, client(again)));
-    expected += newContent(QStringLiteral("Local"), {shown(again)});
+    expected += WindowProbe::newContent(QStringLiteral("Local"), {shown(again)});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
     // With Start unticked a hit is shown but not spoken.
@@ -106,7 +100,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
                     .toBool());
     const QString quiet = QStringLiteral("[ 2024.03.16 09:00:03 ] Fay > red quietly");
     QVERIFY(sandbox.appendChatLog(newerLocal, client(quiet)));
-    expected += newContent(QStringLiteral("Local"), {shown(quiet)});
+    expected += WindowProbe::newContent(QStringLiteral("Local"), {shown(quiet)});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
     QCOMPARE(sandbox.spokenTexts(),

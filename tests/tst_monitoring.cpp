@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -64,14 +63,6 @@ private:
 };
 
 static const QString localFile = QStringLiteral("Local_20240315_184502_1234567890.txt");
-
-static QStringList newContent(const QString &channel, const QStringList &lines)
-{
-    QStringList messages;
-    for (const QString &line : lines)
-        messages.append(QStringLiteral("New content in %1: %2").arg(channel, line));
-    return messages;
-}
 
 static QStringList readLines(Format format, const QStringList &texts)
 {
@@ -137,11 +128,7 @@ void tst_Monitoring::append(const QString &fileName, const QByteArray &bytes)
 
 void tst_Monitoring::addChannel(MainWindow &window, const QString &channel)
 {
-    auto *catalogue = window.findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
-    const QList<QListWidgetItem *> items = catalogue->findItems(channel, Qt::MatchExactly);
-    QCOMPARE(items.size(), 1);
-    catalogue->setCurrentItem(items.first());
-    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
+    QVERIFY2(WindowProbe::addChannel(&window, channel), qPrintable(channel));
 }
 
 void tst_Monitoring::poll(MainWindow &window)
@@ -184,9 +171,9 @@ void tst_Monitoring::addReadsNewestFileFromStart()
 
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"),
-                        ChatLogFixture::startLines(format, QStringLiteral("Local"))
-                                + readLines(format, texts)));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     ChatLogFixture::startLines(format, QStringLiteral("Local"))
+                                             + readLines(format, texts)));
     poll(window);
     QCOMPARE(newMessages(window), QStringList());
 }
@@ -227,8 +214,9 @@ void tst_Monitoring::appendsBetweenPolls()
     append(localFile, chatLines(format, {QStringLiteral("one"), QStringLiteral("two")}));
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"),
-                        readLines(format, {QStringLiteral("one"), QStringLiteral("two")})));
+             WindowProbe::newContent(
+                     QStringLiteral("Local"),
+                     readLines(format, {QStringLiteral("one"), QStringLiteral("two")})));
 
     // Many small appends, each read at the next poll.
     const QStringList texts = numberedLines(QStringLiteral("small"), 30);
@@ -236,7 +224,8 @@ void tst_Monitoring::appendsBetweenPolls()
         append(localFile, ChatLogFixture::line(format, text));
         poll(window);
         QCOMPARE(newMessages(window),
-                 newContent(QStringLiteral("Local"), {ChatLogFixture::readLine(format, text)}));
+                 WindowProbe::newContent(QStringLiteral("Local"),
+                                         {ChatLogFixture::readLine(format, text)}));
     }
     QCOMPARE(newMessages(window), QStringList());
 }
@@ -263,7 +252,8 @@ void tst_Monitoring::lineWrittenInPieces()
     append(localFile, bytes.mid(written));
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"), {ChatLogFixture::readLine(format, text)}));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     {ChatLogFixture::readLine(format, text)}));
 }
 
 void tst_Monitoring::unfinishedLineIsTakenWhenFileStopsGrowing()
@@ -278,18 +268,19 @@ void tst_Monitoring::unfinishedLineIsTakenWhenFileStopsGrowing()
                    + ChatLogFixture::encode(format, QStringLiteral("no line end")));
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"),
-                        {ChatLogFixture::readLine(format, QStringLiteral("first"))}));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     {ChatLogFixture::readLine(format, QStringLiteral("first"))}));
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"), {QStringLiteral("no line end")}));
+             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("no line end")}));
     poll(window);
     QCOMPARE(newMessages(window), QStringList());
 
     // What comes after it is a line of its own.
     append(localFile, ChatLogFixture::encode(format, QStringLiteral(" rest\n")));
     poll(window);
-    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral(" rest")}));
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral(" rest")}));
 }
 
 void tst_Monitoring::rotationSkipsWhatNewFileHolds()
@@ -311,10 +302,11 @@ void tst_Monitoring::rotationSkipsWhatNewFileHolds()
     append(localFile, chatLines(format, {QStringLiteral("old file")}));
     append(newer, half.sliced(5) + chatLines(format, {QStringLiteral("after")}));
     poll(window);
-    QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"),
-                        readLines(format,
-                                  {QStringLiteral("being written"), QStringLiteral("after")})));
+    QCOMPARE(
+            newMessages(window),
+            WindowProbe::newContent(
+                    QStringLiteral("Local"),
+                    readLines(format, {QStringLiteral("being written"), QStringLiteral("after")})));
 }
 
 void tst_Monitoring::truncatedOrReplacedFileIsReadFromStart_data()
@@ -350,13 +342,14 @@ void tst_Monitoring::truncatedOrReplacedFileIsReadFromStart()
     }
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"),
-                        ChatLogFixture::startLines(format, QStringLiteral("Local"))
-                                + readLines(format, {QStringLiteral("new start")})));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     ChatLogFixture::startLines(format, QStringLiteral("Local"))
+                                             + readLines(format, {QStringLiteral("new start")})));
     append(localFile, chatLines(format, {QStringLiteral("next")}));
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"), readLines(format, {QStringLiteral("next")})));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     readLines(format, {QStringLiteral("next")})));
 }
 
 void tst_Monitoring::channelsInMonitorListOrder()
@@ -374,9 +367,10 @@ void tst_Monitoring::channelsInMonitorListOrder()
     append(localFile, "l1\nl2\n");
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"), {QStringLiteral("l1"), QStringLiteral("l2")})
-                     + newContent(QStringLiteral("Corp"),
-                                  {QStringLiteral("c1"), QStringLiteral("c2")}));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     {QStringLiteral("l1"), QStringLiteral("l2")})
+                     + WindowProbe::newContent(QStringLiteral("Corp"),
+                                               {QStringLiteral("c1"), QStringLiteral("c2")}));
 }
 
 void tst_Monitoring::fileThatCannotBeOpened()
@@ -411,9 +405,9 @@ void tst_Monitoring::oddBytesAreDeliveredOnce()
     append(localFile, QByteArray("bad \xFF\xFE\xC3 utf-8\nnul \0 byte\n", 25));
     poll(window);
     QCOMPARE(newMessages(window),
-             newContent(QStringLiteral("Local"),
-                        {QStringLiteral("bad \uFFFD\uFFFD\uFFFD utf-8"),
-                         QString::fromUtf16(u"nul \0 byte", 10)}));
+             WindowProbe::newContent(QStringLiteral("Local"),
+                                     {QStringLiteral("bad \uFFFD\uFFFD\uFFFD utf-8"),
+                                      QString::fromUtf16(u"nul \0 byte", 10)}));
     poll(window);
     QCOMPARE(newMessages(window), QStringList());
 }
@@ -435,7 +429,7 @@ void tst_Monitoring::hugeLineWithoutLineEnd()
              qsizetype(QStringLiteral("New content in Local: ").size() + huge.size()));
     append(localFile, "\n");
     poll(window);
-    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QString()}));
+    QCOMPARE(newMessages(window), WindowProbe::newContent(QStringLiteral("Local"), {QString()}));
 }
 
 void tst_Monitoring::timerPolls()
@@ -450,8 +444,9 @@ void tst_Monitoring::timerPolls()
 
     addChannel(window, QStringLiteral("Local"));
     const qsizetype before = WindowProbe::logMessages(&window).size();
-    QTRY_COMPARE_WITH_TIMEOUT(WindowProbe::logMessages(&window).mid(before),
-                              newContent(QStringLiteral("Local"), {QStringLiteral("hello")}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+            WindowProbe::logMessages(&window).mid(before),
+            WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("hello")}), 5000);
 }
 
 #ifdef Q_OS_UNIX
@@ -480,14 +475,16 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
     QVERIFY(setModified(sandbox->chatLogPath(), 3600));
     append(localFile, "b\n");
     poll(window);
-    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral("b")}));
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("b")}));
     QTRY_VERIFY(WindowProbe::logMessages(&window).contains(QStringLiteral("Directory changed: ")
                                                            + sandbox->chatLogPath()));
     newMessages(window);
     poll(window);
     append(newer, "c\n");
     poll(window);
-    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral("c")}));
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("c")}));
 
     // A change that moves the modification time is seen at the next poll, notified or not.
     const QString newest = QStringLiteral("Local_20240317_090000_1234567890.txt");
@@ -495,7 +492,8 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
     poll(window);
     append(newest, "d\n");
     poll(window);
-    QCOMPARE(newMessages(window), newContent(QStringLiteral("Local"), {QStringLiteral("d")}));
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("d")}));
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "windowprobe.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -15,6 +16,20 @@ QStringList itemTexts(const QWidget *window, const char *listName)
     for (int row = 0; row < list->count(); ++row)
         texts.append(list->item(row)->text());
     return texts;
+}
+
+bool addChannel(QWidget *window, const QString &channel)
+{
+    auto *catalogue = window->findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
+    auto *add = window->findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"));
+    const QList<QListWidgetItem *> items = catalogue && add
+            ? catalogue->findItems(channel, Qt::MatchExactly)
+            : QList<QListWidgetItem *>();
+    if (items.size() != 1)
+        return false;
+    catalogue->setCurrentItem(items.first());
+    add->click();
+    return true;
 }
 
 QStringList logLines(const QWidget *window)
@@ -36,6 +51,14 @@ QStringList logMessages(const QWidget *window)
     QStringList messages = logLines(window);
     for (QString &message : messages)
         message.remove(0, 20);
+    return messages;
+}
+
+QStringList newContent(const QString &channel, const QStringList &lines)
+{
+    QStringList messages;
+    for (const QString &line : lines)
+        messages.append(QStringLiteral("New content in %1: %2").arg(channel, line));
     return messages;
 }
 

@@ -12,9 +12,15 @@ namespace WindowProbe {
 
 QStringList itemTexts(const QWidget *window, const char *listName);
 
+// Selects the one catalogue item with that text and presses "Add ->"; false without such an item.
+bool addChannel(QWidget *window, const QString &channel);
+
 // The activity log, one entry per paragraph, with and without the timestamp and its blank.
 QStringList logLines(const QWidget *window);
 QStringList logMessages(const QWidget *window);
+
+// The log messages that show lines read from a channel's log file.
+QStringList newContent(const QString &channel, const QStringList &lines);
 
 } // namespace WindowProbe
 
