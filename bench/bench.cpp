@@ -1,9 +1,12 @@
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
 // BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
-// lines of the big log read at once (100,000 by default).
+// lines of the big log read at once and of the alert matching (100,000 by default), BENCH_ENTRIES
+// the number of alert entries (1,000 by default).
+#include "alertmatcher.h"
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
+#include "literalrules.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -133,6 +137,62 @@ static void firstRead(int lines)
                 read, oneByOne, read / oneByOne);
 }
 
+// Entries like a player's list: system, ship and pilot names with a phrase, one in five bare.
+static QStringList alertEntries(int count, QRandomGenerator &random)
+{
+    QStringList entries;
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        for (int n = random.bounded(4, 11); n > 0; --n)
+            name += QChar(u'a' + random.bounded(26));
+        entries.append(i % 5 == 0 ? name : name + QStringLiteral(":%1 spotted").arg(name));
+    }
+    return entries;
+}
+
+static void alertMatching(int lineCount, int entryCount)
+{
+    QRandomGenerator random(9);
+    const QStringList entries = alertEntries(entryCount, random);
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i) {
+        QString line = QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 "
+                                      "hostiles on the gate, need help")
+                               .arg(i % 500)
+                               .arg(i);
+        // One line in twenty names an entry's keyword, in capitals.
+        if (i % 20 == 0)
+            line += u' '
+                    + AlertMatcher::keywordOf(entries.at(random.bounded(entryCount))).toUpper();
+        lines.append(line);
+    }
+
+    QList<QList<qsizetype>> literalHits;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &line : std::as_const(lines))
+        literalHits.append(LiteralRules::alertHits(entries, line));
+    const double literal = timer.nsecsElapsed() / 1e6;
+
+    QList<QList<qsizetype>> matcherHits;
+    timer.restart();
+    AlertMatcher matcher(entries);
+    for (const QString &line : std::as_const(lines))
+        matcherHits.append(matcher.hits(line));
+    const double single = timer.nsecsElapsed() / 1e6;
+
+    std::printf("\n%-38s %7s %10s %10s %7s\n", "alert matching (ms)", "lines", "time", "reference",
+                "ratio");
+    std::printf("%-38s %7d %10.2f %10.2f %7.3f\n",
+                qPrintable(QStringLiteral("one pass, %1 entries, vs literal").arg(entryCount)),
+                lineCount, single, literal, single / literal);
+    qsizetype hitCount = 0;
+    for (const QList<qsizetype> &hits : std::as_const(literalHits))
+        hitCount += hits.size();
+    std::printf("%-38s %7lld %10s\n", "hits, identical in identical order", qlonglong(hitCount),
+                matcherHits == literalHits ? "yes" : "NO");
+}
+
 static int bareListing(const QString &directory)
 {
     int count = 0;
@@ -189,6 +249,8 @@ int main(int argc, char **argv)
         row("poll, 10 channels, nothing new", files, medianMs([&] { poll(window); }), bare);
     }
     const int lines = qEnvironmentVariableIntValue("BENCH_LINES");
+    const int entries = qEnvironmentVariableIntValue("BENCH_ENTRIES");
+    alertMatching(lines > 0 ? lines : 100000, entries > 0 ? entries : 1000);
     firstRead(lines > 0 ? lines : 100000);
     return 0;
 }

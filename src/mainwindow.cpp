@@ -23,6 +23,16 @@ MainWindow::MainWindow(QWidget *parent)
     , textToSpeech(new QTextToSpeech(this))
 {
     ui->setupUi(this);
+    QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
+    const auto markAlertsChanged = [this] {
+        alertMatcherStale = true;
+    };
+    connect(alerts, &QAbstractItemModel::rowsInserted, this, markAlertsChanged);
+    connect(alerts, &QAbstractItemModel::rowsRemoved, this, markAlertsChanged);
+    connect(alerts, &QAbstractItemModel::rowsMoved, this, markAlertsChanged);
+    connect(alerts, &QAbstractItemModel::dataChanged, this, markAlertsChanged);
+    connect(alerts, &QAbstractItemModel::layoutChanged, this, markAlertsChanged);
+    connect(alerts, &QAbstractItemModel::modelReset, this, markAlertsChanged);
     const QString directory = chatLogDirectoryPath();
     loadFiles(directory);
     loadAlertKeywords(QDir::currentPath() + QStringLiteral("/alert.list"));
@@ -240,14 +250,15 @@ void MainWindow::loadAlertKeywords(const QString &path)
 
 void MainWindow::checkAndReadAlertKeywords(const QString &line)
 {
-    for (int row = 0; row < ui->listWidgetAlertKeyword->count(); ++row) {
-        // An entry is "keyword" or "keyword:phrase"; it is spoken with its first colon as a comma.
-        const QString entry = ui->listWidgetAlertKeyword->item(row)->text();
-        const qsizetype colon = entry.indexOf(u':');
-        const QString keyword = colon < 0 ? entry : entry.left(colon);
-        if (line.indexOf(keyword, 0, Qt::CaseInsensitive) < 0)
-            continue;
-        const QString spoken = colon < 0 ? entry : entry.left(colon) + u',' + entry.mid(colon + 1);
+    if (alertMatcherStale) {
+        QStringList entries;
+        for (int row = 0; row < ui->listWidgetAlertKeyword->count(); ++row)
+            entries.append(ui->listWidgetAlertKeyword->item(row)->text());
+        alertMatcher = AlertMatcher(entries);
+        alertMatcherStale = false;
+    }
+    for (const qsizetype entry : alertMatcher.hits(line)) {
+        const QString spoken = alertMatcher.spokenText(entry);
         // Saying nothing would still cut off the alert before it.
         if (ui->checkBoxAlertOn->isChecked() && !spoken.trimmed().isEmpty())
             textToSpeech->say(spoken);

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "alertmatcher.h"
 #include "directorylisting.h"
 
 #include <QHash>
@@ -59,6 +60,9 @@ private:
     // file has not grown by the next poll, that line is taken as it stands.
     QHash<QString, qint64> heldBackSizes;
     DirectoryListing pollListing;
+    // The alert entries worked out once for matching; made again when the list changes.
+    AlertMatcher alertMatcher;
+    bool alertMatcherStale = true;
 
     friend class tst_MainWindow;
 };

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QListWidget>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -27,6 +28,7 @@ private slots:
     void matching_data();
     void matching();
     void startIsReadAtEachHit();
+    void listChangesAreMatched();
 
 private:
     // Monitors the channel Local, whose newest log file then receives the lines.
@@ -244,6 +246,26 @@ void tst_Alerts::startIsReadAtEachHit()
                      .filter(QStringLiteral("New content in Local: "))
                      .size(),
              5);
+}
+
+// The list widget holds the entries; matching follows it even if it changes after loading.
+void tst_Alerts::listChangesAreMatched()
+{
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList({"red", "blue"})));
+    QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
+    MainWindow window;
+    startMonitoring(window);
+    setStart(window, true);
+    deliver(window, {"red blue gold"});
+
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("listWidgetAlertKeyword"));
+    list->addItem(QStringLiteral("gold:rich"));
+    deliver(window, {"gold"});
+    list->item(0)->setText(QStringLiteral("green"));
+    deliver(window, {"red green"});
+    delete list->takeItem(1);
+    deliver(window, {"blue green"});
+    QCOMPARE(sandbox->spokenTexts(), QStringList({"red", "blue", "gold,rich", "green", "green"}));
 }
 
 QTEST_MAIN(tst_Alerts)

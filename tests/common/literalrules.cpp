@@ -32,4 +32,15 @@ QString newestLogFile(const QStringList &fileNames, const QString &channel)
     return bestName;
 }
 
+QList<qsizetype> alertHits(const QStringList &entries, const QString &line)
+{
+    QList<qsizetype> hits;
+    for (qsizetype row = 0; row < entries.size(); ++row) {
+        const QString keyword = entries.at(row).split(u':', Qt::KeepEmptyParts).first();
+        if (line.indexOf(keyword, 0, Qt::CaseInsensitive) >= 0)
+            hits.append(row);
+    }
+    return hits;
+}
+
 } // namespace LiteralRules

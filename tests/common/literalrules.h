@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 
-// The file-name rules written out the long way, one regular expression per call, to hold the
-// program's shortcuts to the same answers.
+// The file-name and alert rules written out the long way (one regular expression per call, one
+// split and search per alert entry) to hold the program's shortcuts to the same answers.
 namespace LiteralRules {
 
 QString channelName(const QString &fileName);
 QString newestLogFile(const QStringList &fileNames, const QString &channel);
+// The indexes of the entries whose keyword the line contains, in entry order.
+QList<qsizetype> alertHits(const QStringList &entries, const QString &line);
 
 } // namespace LiteralRules
 
