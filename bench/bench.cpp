@@ -2,7 +2,8 @@
 //   build/bench/chatlog-sentinel-bench
 // BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
 // lines of the big log read at once and of the alert matching (100,000 by default), BENCH_ENTRIES
-// the number of alert entries (1,000 by default).
+// the number of alert entries (1,000 by default), BENCH_LONG_LINES the lines of the long run
+// (1,000,000 by default).
 #include "alertmatcher.h"
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
@@ -20,6 +21,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,18 +79,103 @@ static void poll(MainWindow &window)
     QMetaObject::invokeMethod(&window, "checkFileUpdates");
 }
 
-// 100,000 chat lines in the client's own format: UTF-16LE, a mark, U+FEFF and CR LF per line.
-static QByteArray clientLog(int lines)
+// Chat lines in the client's own format: UTF-16LE, U+FEFF and CR LF per line.
+static QByteArray clientLines(int first, int count)
 {
     QString text;
-    for (int i = 0; i < lines; ++i) {
+    for (int i = first; i < first + count; ++i) {
         text += QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles "
                                "on the gate, need help\r\n")
                         .arg(i % 500)
                         .arg(i);
     }
     QStringEncoder encoder(QStringConverter::Utf16LE);
-    return QByteArray("\xFF\xFE", 2) + QByteArray(encoder.encode(text));
+    return encoder.encode(text);
+}
+
+// A whole log file: the UTF-16LE mark, then the lines.
+static QByteArray clientLog(int lines)
+{
+    return QByteArray("\xFF\xFE", 2) + clientLines(0, lines);
+}
+
+static qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// A day beside a busy channel: the log takes lines poll after poll, far past its bound.
+static void longRun(int totalLines)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString path
+            = makeDirectory(home.path(), 0) + QStringLiteral("/Long_20240315_184502_1.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("\xFF\xFE", 2) != 2)
+        qFatal("cannot write the long log");
+    file.close();
+
+    MainWindow window;
+    window.resize(800, 600);
+    window.show();
+    monitor(window, QStringLiteral("Long"));
+    poll(window);
+    QTextDocument *log = window.findChild<QTextBrowser *>()->document();
+    int written = 0;
+    const auto pollOf = [&](int lines) {
+        if (!file.open(QIODevice::Append) || file.write(clientLines(written, lines)) <= 0)
+            qFatal("cannot append to the long log");
+        file.close();
+        written += lines;
+        QElapsedTimer timer;
+        timer.start();
+        poll(window);
+        QCoreApplication::processEvents();
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const auto medianPoll = [&](int lines) {
+        QList<double> times;
+        for (int i = 0; i < 5; ++i)
+            times.append(pollOf(lines));
+        std::sort(times.begin(), times.end());
+        return times.at(2);
+    };
+
+    const double empty = medianPoll(100);
+    const qint64 residentBefore = residentKiB();
+    const int linesBefore = log->blockCount();
+    double worst = 0;
+    QElapsedTimer all;
+    all.start();
+    while (written < totalLines)
+        worst = std::max(worst, pollOf(1000));
+    const double seconds = all.nsecsElapsed() / 1e9;
+    const double full = medianPoll(100);
+    const double perLine = (residentKiB() - residentBefore) * 1024.0
+            / std::max(1, log->blockCount() - linesBefore);
+    window.resize(window.width() + 40, window.height());
+    QCoreApplication::processEvents();
+    const double afterResize = pollOf(1);
+
+    std::printf("\n%-38s %7s %10s %10s %7s\n", "long run (ms)", "lines", "time", "reference",
+                "ratio");
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 100 lines, full log vs empty",
+                log->blockCount(), full, empty, full / empty);
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "worst poll of 1000 lines vs empty 100", written,
+                worst, empty, worst / empty);
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 1 line after a resize", written,
+                afterResize, empty, afterResize / empty);
+    std::printf("%-38s %7d %10.0f %10s\n", "resident bytes per kept line", log->blockCount(),
+                perLine, "");
+    std::printf("%-38s %7d %10.1f %10s\n", "seconds for all polls", written, seconds, "");
 }
 
 static void firstRead(int lines)
@@ -251,6 +338,8 @@ int main(int argc, char **argv)
     const int lines = qEnvironmentVariableIntValue("BENCH_LINES");
     const int entries = qEnvironmentVariableIntValue("BENCH_ENTRIES");
     alertMatching(lines > 0 ? lines : 100000, entries > 0 ? entries : 1000);
+    const int longLines = qEnvironmentVariableIntValue("BENCH_LONG_LINES");
+    longRun(longLines > 0 ? longLines : 1000000);
     firstRead(lines > 0 ? lines : 100000);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
+#include "logdocumentlayout.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -23,6 +24,11 @@ MainWindow::MainWindow(QWidget *parent)
     , textToSpeech(new QTextToSpeech(this))
 {
     ui->setupUi(this);
+    // The log is read-only, so an undo history would only hold every line a second time; and it
+    // grows all day, so it is laid out only as far as it is seen.
+    QTextDocument *log = ui->textBrowserLogOutput->document();
+    log->setUndoRedoEnabled(false);
+    log->setDocumentLayout(new LogDocumentLayout(log));
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
     const auto markAlertsChanged = [this] {
         alertMatcherStale = true;
