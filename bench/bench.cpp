@@ -21,7 +21,9 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -149,32 +151,63 @@ static void longRun(int totalLines)
         return times.at(2);
     };
 
+    const auto resize = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        window.resize(window.width() + 40, window.height());
+        QCoreApplication::processEvents();
+        return timer.nsecsElapsed() / 1e6;
+    };
+
     const double empty = medianPoll(100);
+    const double emptyResize = resize();
     const qint64 residentBefore = residentKiB();
     const int linesBefore = log->blockCount();
-    double worst = 0;
+    QList<double> polls;
     QElapsedTimer all;
     all.start();
     while (written < totalLines)
-        worst = std::max(worst, pollOf(1000));
+        polls.append(pollOf(1000));
     const double seconds = all.nsecsElapsed() / 1e9;
-    const double full = medianPoll(100);
     const double perLine = (residentKiB() - residentBefore) * 1024.0
             / std::max(1, log->blockCount() - linesBefore);
-    window.resize(window.width() + 40, window.height());
-    QCoreApplication::processEvents();
+    const double full = medianPoll(100);
+    const double fullResize = resize();
     const double afterResize = pollOf(1);
+    std::sort(polls.begin(), polls.end());
+
+    // The floor for memory: the same lines in a document that nothing lays out.
+    const qint64 residentDetached = residentKiB();
+    double detachedPerLine = 0;
+    {
+        QTextDocument detached;
+        detached.setUndoRedoEnabled(false);
+        QTextCursor end(&detached);
+        for (int first = 0; first < 100000; first += 1000) {
+            const QStringList lines = ChatLogText::takeLines(clientLines(first, 1000),
+                                                             ChatLogText::Encoding::Utf16LE, false)
+                                              .lines;
+            const QString prefix = QStringLiteral("2024-03-15 18:45:09 New content in Long: ");
+            for (const QString &line : lines)
+                end.insertText((detached.isEmpty() ? QString() : QString(QChar::ParagraphSeparator))
+                               + prefix + line);
+        }
+        detachedPerLine = (residentKiB() - residentDetached) * 1024.0 / detached.blockCount();
+    }
 
     std::printf("\n%-38s %7s %10s %10s %7s\n", "long run (ms)", "lines", "time", "reference",
                 "ratio");
     std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 100 lines, full log vs empty",
                 log->blockCount(), full, empty, full / empty);
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "worst poll of 1000 lines vs empty 100", written,
-                worst, empty, worst / empty);
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 1 line after a resize", written,
-                afterResize, empty, afterResize / empty);
-    std::printf("%-38s %7d %10.0f %10s\n", "resident bytes per kept line", log->blockCount(),
-                perLine, "");
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "slowest poll of 1000 lines vs median", written,
+                polls.last(), polls.at(polls.size() / 2),
+                polls.last() / polls.at(polls.size() / 2));
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "window resize, full log vs empty",
+                log->blockCount(), fullResize, emptyResize, fullResize / emptyResize);
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 1 line after it, vs 100 empty",
+                log->blockCount(), afterResize, empty, afterResize / empty);
+    std::printf("%-38s %7d %10.0f %10.0f %7.2f\n", "bytes per line, vs unlaid-out document",
+                log->blockCount(), perLine, detachedPerLine, perLine / detachedPerLine);
     std::printf("%-38s %7d %10.1f %10s\n", "seconds for all polls", written, seconds, "");
 }
 
@@ -295,6 +328,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef BENCH_PLUGIN_PATH
+    if (qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH"))
+        qputenv("QT_PLUGIN_PATH", BENCH_PLUGIN_PATH);
+#endif
     QApplication app(argc, argv);
 
     std::printf("%-38s %7s %10s %10s %7s\n", "figure (ms, median of 5)", "files", "time",
@@ -307,6 +344,9 @@ int main(int argc, char **argv)
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
         const QString directory = makeDirectory(home.path(), files);
         QDir::setCurrent(home.path());
+        // A directory changed within the last two seconds is listed at every poll, as its
+        // modification time cannot tell a later change; the figures are for the settled state.
+        QThread::sleep(3);
 
         const double bare = medianMs([&] { bareListing(directory); });
         const double sorted = medianMs([&] { ChatLogDirectory::list(directory); });

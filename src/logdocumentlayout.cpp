@@ -30,6 +30,17 @@ void LogDocumentLayout::Heights::append(qreal height)
     tree.push_back(height + before);
 }
 
+void LogDocumentLayout::Heights::assign(const std::vector<qreal> &all)
+{
+    values = all;
+    tree = all;
+    for (int node = 1; node <= size(); ++node) {
+        const int parent = node + (node & -node);
+        if (parent <= size())
+            tree[parent - 1] += tree[node - 1];
+    }
+}
+
 void LogDocumentLayout::Heights::set(int index, qreal height)
 {
     const qreal delta = height - values[index];
@@ -179,50 +190,84 @@ void LogDocumentLayout::sizeMayHaveChanged() const
             Qt::QueuedConnection);
 }
 
-void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+qreal LogDocumentLayout::estimate(int length) const
 {
-    Q_UNUSED(charsRemoved);
-    Q_UNUSED(charsAdded);
-    const QTextDocument *doc = document();
-    int first = doc->findBlock(from).blockNumber();
-    if (first < 0 || doc->pageSize().isNull())
-        first = 0;
-    if (lineWidth() != laidOutWidth) {
-        laidOutWidth = lineWidth();
-        first = 0;
-    }
-    first = std::min(first, heights.size());
+    const qreal width = lineWidth();
+    const qreal lines = width > 0 ? std::max(qreal(1), std::ceil(length * charWidth / width)) : 1;
+    return lines * lineHeight;
+}
+
+// Forgets the paragraphs from first on, whose text has changed.
+void LogDocumentLayout::forgetFrom(int first)
+{
+    estimatedBlocks -= int(std::count(exact.begin() + first, exact.end(), false));
     if (first == 0)
         widest = 0;
-    estimatedBlocks -= int(std::count(exact.begin() + first, exact.end(), false));
     heights.truncate(first);
     exact.resize(first);
+    lengths.resize(first);
     for (auto it = shown.begin(); it != shown.end();)
         it = it->first >= first ? shown.erase(it) : std::next(it);
+}
 
+// The first count paragraphs wrap anew, for a new width or font: estimated from their lengths,
+// but for the last ones, which the view is likely to show.
+void LogDocumentLayout::wrapAnew(int count)
+{
+    shown.clear();
+    widest = 0;
+    const QTextDocument *doc = document();
+    std::vector<qreal> front(count);
+    const int exactFrom = std::max(0, count - exactChange);
+    for (int number = 0; number < exactFrom; ++number)
+        front[number] = estimate(lengths[number]);
+    QTextBlock block = doc->findBlockByNumber(exactFrom);
+    for (int number = exactFrom; number < count; ++number, block = block.next())
+        front[number] = measure(block);
+    heights.assign(front);
+    std::fill(exact.begin(), exact.begin() + exactFrom, false);
+    std::fill(exact.begin() + exactFrom, exact.begin() + count, true);
+    estimatedBlocks = int(std::count(exact.begin(), exact.end(), false));
+}
+
+void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    const QTextDocument *doc = document();
     // Without a page size there is nothing to lay out, as with Qt's own layout.
-    if (!doc->pageSize().isNull()) {
-        const QFontMetricsF metrics(doc->defaultFont(), paintDevice());
-        const qreal charWidth = metrics.averageCharWidth();
-        const qreal lineHeight = std::ceil(metrics.ascent() + metrics.descent());
-        const qreal width = lineWidth();
-        const int exactFrom = std::max(first, doc->blockCount() - exactChange);
-        int number = first;
-        for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
-             block = block.next(), ++number) {
-            // Qt's cursor code lays out the paragraph's own layout through blockBoundingRect.
-            block.clearLayout();
-            if (number >= exactFrom) {
-                heights.append(measure(block));
-                exact.push_back(true);
-                continue;
-            }
-            const qreal length = (block.length() - 1) * charWidth;
-            const qreal lines = width > 0 ? std::max(qreal(1), std::ceil(length / width)) : 1;
-            heights.append(lines * lineHeight);
-            exact.push_back(false);
+    if (doc->pageSize().isNull()) {
+        forgetFrom(0);
+        emit documentSizeChanged(documentSize());
+        return;
+    }
+    // A new page size or font announces itself as a change of the whole document.
+    const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount()
+            && heights.size() == doc->blockCount();
+    const int first = sameText
+            ? heights.size()
+            : std::min(std::max(0, doc->findBlock(from).blockNumber()), heights.size());
+    forgetFrom(first);
+    for (const int number : std::as_const(ownLayouts))
+        doc->findBlockByNumber(number).clearLayout();
+    ownLayouts.clear();
+
+    const QFontMetricsF metrics(doc->defaultFont(), paintDevice());
+    charWidth = metrics.averageCharWidth();
+    lineHeight = std::ceil(metrics.ascent() + metrics.descent());
+    if (sameText || lineWidth() != laidOutWidth) {
+        laidOutWidth = lineWidth();
+        wrapAnew(first);
+    }
+
+    const int exactFrom = std::max(first, doc->blockCount() - exactChange);
+    int number = first;
+    for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
+         block = block.next(), ++number) {
+        lengths.push_back(block.length() - 1);
+        const bool measured = number >= exactFrom;
+        heights.append(measured ? measure(block) : estimate(lengths.back()));
+        exact.push_back(measured);
+        if (!measured)
             ++estimatedBlocks;
-        }
     }
     emit documentSizeChanged(documentSize());
     emit update();
@@ -327,8 +372,10 @@ QRectF LogDocumentLayout::blockBoundingRect(const QTextBlock &block) const
         return QRectF();
     const int number = block.blockNumber();
     QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0)
+    if (layout->lineCount() == 0) {
         setExactHeight(number, layOut(layout, block));
+        ownLayouts.push_back(number);
+    }
     layout->setPosition(QPointF(margin(), margin() + heights.sumBefore(number)));
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(layout->position());

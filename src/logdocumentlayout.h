@@ -51,6 +51,8 @@ private:
     public:
         void truncate(int count);
         void append(qreal height);
+        // Replaces all heights at once, in linear time.
+        void assign(const std::vector<qreal> &all);
         void set(int index, qreal height);
         qreal at(int index) const { return values[index]; }
         qreal sumBefore(int index) const;
@@ -70,7 +72,9 @@ private:
     QTextOption textOption(const QTextBlock &block) const;
     qreal layOut(QTextLayout *layout, const QTextBlock &block) const;
     qreal measure(const QTextBlock &block) const;
-    qreal estimate(const QTextBlock &block) const;
+    qreal estimate(int length) const;
+    void forgetFrom(int first);
+    void wrapAnew(int count);
     // A layout of the paragraph for drawing and hit tests, kept while it is likely on screen.
     QTextLayout *drawnLayout(const QTextBlock &block) const;
     void setExactHeight(int number, qreal height) const;
@@ -78,6 +82,14 @@ private:
 
     mutable Heights heights;
     mutable std::vector<bool> exact;
+    // The characters of each paragraph, so that a new width or font needs no walk through the
+    // document.
+    std::vector<int> lengths;
+    // Paragraphs whose own layout Qt's cursor code had laid out; their lines are dropped at the
+    // next change, since the cursor has moved on or they wrap anew.
+    mutable std::vector<int> ownLayouts;
+    qreal charWidth = 0;
+    qreal lineHeight = 0;
     mutable int estimatedBlocks = 0;
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> shown;
     mutable bool sizeChangePending = false;

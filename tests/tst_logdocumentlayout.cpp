@@ -182,9 +182,15 @@ void tst_LogDocumentLayout::appendsKeepEarlierHeights()
     QCOMPARE(layout->estimatedBlockCount(), 0);
     compareGeometry(&log, &qt);
 
-    // A new width makes every line new; the view's lines are exact again once drawn.
+    // A new width or font makes every line wrap anew; they are exact again once drawn.
     for (QTextDocument *document : {&log, &qt})
         document->setPageSize(QSizeF(180, -1));
+    render(&log, 0, 0);
+    compareGeometry(&log, &qt);
+    QFont font = log.defaultFont();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    for (QTextDocument *document : {&log, &qt})
+        document->setDefaultFont(font);
     render(&log, 0, 0);
     compareGeometry(&log, &qt);
 }

@@ -57,6 +57,7 @@ private slots:
     void logMessage_data();
     void logMessage();
     void logMessageKeepsCallOrder();
+    void logViewFollowsNewestLine_data();
     void logViewFollowsNewestLine();
 
     void updateActionOpensPage();
@@ -318,8 +319,18 @@ void tst_MainWindow::logMessageKeepsCallOrder()
     }
 }
 
+void tst_MainWindow::logViewFollowsNewestLine_data()
+{
+    QTest::addColumn<int>("arriving");
+    QTest::newRow("one line") << 1;
+    // More than the view lays out at once: the lines above the newest are laid out later.
+    QTest::newRow("a large read") << 5000;
+}
+
 void tst_MainWindow::logViewFollowsNewestLine()
 {
+    QFETCH(int, arriving);
+
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -327,7 +338,7 @@ void tst_MainWindow::logViewFollowsNewestLine()
     for (int i = 0; i < 200; ++i)
         log(window, QStringLiteral("line %1").arg(i));
 
-    // The user scrolls up and selects something, then a new line arrives.
+    // The user scrolls up and selects something, then new lines arrive.
     QScrollBar *scrollBar = view->verticalScrollBar();
     QVERIFY(scrollBar->maximum() > 0);
     scrollBar->setValue(0);
@@ -336,11 +347,19 @@ void tst_MainWindow::logViewFollowsNewestLine()
     view->setTextCursor(selection);
     QVERIFY(view->textCursor().hasSelection());
 
-    log(window, QStringLiteral("newest"));
+    QStringList lines;
+    for (int i = 0; i < arriving; ++i)
+        lines.append(QStringLiteral("newest %1 ").arg(i).repeated(i % 13 + 1));
+    window.logMessages(lines);
     QVERIFY(!view->textCursor().hasSelection());
     QCOMPARE(view->textCursor().position(), view->document()->characterCount() - 1);
     QVERIFY(scrollBar->value() > 0);
     QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
+    // Drawing lays out what is on screen; the newest line stays in view.
+    view->viewport()->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
+    QCOMPARE(WindowProbe::logLines(&window).last().mid(20), lines.last());
 }
 
 void tst_MainWindow::updateActionOpensPage()
