@@ -43,6 +43,27 @@ static double medianMs(const std::function<void()> &work, int runs = 5)
     return times.at(times.size() / 2);
 }
 
+// Medians of two kinds of work run by turns, so that a drift of the machine (its file cache, other
+// processes) weighs on both alike.
+static std::pair<double, double> medianPairMs(const std::function<void()> &first,
+                                              const std::function<void()> &second, int runs = 7)
+{
+    QList<double> firstTimes;
+    QList<double> secondTimes;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        first();
+        firstTimes.append(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        second();
+        secondTimes.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(firstTimes.begin(), firstTimes.end());
+    std::sort(secondTimes.begin(), secondTimes.end());
+    return {firstTimes.at(runs / 2), secondTimes.at(runs / 2)};
+}
+
 static void row(const char *what, int files, double ms, double referenceMs)
 {
     std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", what, files, ms, referenceMs, ms / referenceMs);
@@ -187,10 +208,14 @@ static void longRun(int totalLines)
             const QStringList lines = ChatLogText::takeLines(clientLines(first, 1000),
                                                              ChatLogText::Encoding::Utf16LE, false)
                                               .lines;
-            const QString prefix = QStringLiteral("2024-03-15 18:45:09 New content in Long: ");
-            for (const QString &line : lines)
-                end.insertText((detached.isEmpty() ? QString() : QString(QChar::ParagraphSeparator))
-                               + prefix + line);
+            // One insertion per poll, as the log makes it.
+            QString text;
+            for (const QString &line : lines) {
+                if (!text.isEmpty() || !detached.isEmpty())
+                    text += QChar::ParagraphSeparator;
+                text += QStringLiteral("2024-03-15 18:45:09 New content in Long: ") + line;
+            }
+            end.insertText(text);
         }
         detachedPerLine = (residentKiB() - residentDetached) * 1024.0 / detached.blockCount();
     }
@@ -334,7 +359,7 @@ int main(int argc, char **argv)
 #endif
     QApplication app(argc, argv);
 
-    std::printf("%-38s %7s %10s %10s %7s\n", "figure (ms, median of 5)", "files", "time",
+    std::printf("%-38s %7s %10s %10s %7s\n", "figure (ms, median of 5 or 7)", "files", "time",
                 "reference", "ratio");
     const QString sizes = qEnvironmentVariable("BENCH_FILES", QStringLiteral("1000,10000,50000"));
     for (const QString &size : sizes.split(u',')) {
@@ -349,12 +374,12 @@ int main(int argc, char **argv)
         QThread::sleep(3);
 
         const double bare = medianMs([&] { bareListing(directory); });
-        const double sorted = medianMs([&] { ChatLogDirectory::list(directory); });
+        const auto [sorted, startUp] = medianPairMs([&] { ChatLogDirectory::list(directory); },
+                                                    [] { MainWindow window; });
         row("bare listing (reference)", files, bare, bare);
         row("sorted listing", files, sorted, bare);
 
-        row("start-up: window with catalogue", files, medianMs([] { MainWindow window; }, 3),
-            sorted);
+        row("start-up: window with catalogue", files, startUp, sorted);
 
         MainWindow window;
         row("directory event, nothing new", files, medianMs([&] {

@@ -92,6 +92,12 @@ QString channelName(const QString &fileName)
     return tail < 0 ? fileName : fileName.left(tail);
 }
 
+bool hasChannelName(QStringView fileName, QStringView channel)
+{
+    const qsizetype tail = tailStart(fileName);
+    return tail < 0 ? fileName == channel : tail == channel.size() && fileName.startsWith(channel);
+}
+
 QString newestLogFile(const QStringList &fileNames, const QString &channel)
 {
     QString bestName;

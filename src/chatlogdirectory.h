@@ -22,6 +22,8 @@ void sortAsListed(QStringList &fileNames);
 // A log file name is a channel name followed by "_YYYYMMDD_HHMMSS_<number>.txt"; a name without
 // that tail is its own channel name.
 QString channelName(const QString &fileName);
+// Whether channelName(fileName) is channel, found without building the name.
+bool hasChannelName(QStringView fileName, QStringView channel);
 
 // The name among fileNames (in listing order) of the channel's newest log file, or an empty
 // string when none belongs to it. The latest valid stamp wins, the first listed on a tie; when no

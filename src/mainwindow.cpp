@@ -160,12 +160,21 @@ QString MainWindow::findLatestLogFile(const QString &directory, const QString &c
 
 void MainWindow::loadFiles(const QString &path)
 {
+    // A channel's files mostly follow each other in the listing, so most names are told by one
+    // comparison with the name before; and the catalogue takes all its rows in one insertion.
+    QStringList channels;
+    QString previous;
     const QStringList fileNames = ChatLogDirectory::list(path);
     for (const QString &fileName : fileNames) {
-        const QString channel = trimStringWithRegex(fileName);
-        if (!catalogueChannels.contains(channel))
-            appendChannel(channel);
+        if (!previous.isNull() && ChatLogDirectory::hasChannelName(fileName, previous))
+            continue;
+        previous = trimStringWithRegex(fileName);
+        if (!catalogueChannels.contains(previous)) {
+            catalogueChannels.insert(previous);
+            channels.append(previous);
+        }
     }
+    ui->listWidgetChatChannels->addItems(channels);
 }
 
 bool MainWindow::isItemInListWidget(QListWidget *list, const QString &text)

@@ -61,6 +61,13 @@ void tst_ChatLogDirectory::channelName()
     QFETCH(QString, channel);
     QCOMPARE(ChatLogDirectory::channelName(fileName), channel);
     QCOMPARE(LiteralRules::channelName(fileName), channel);
+    // The shortcut the catalogue takes for runs of one channel's files.
+    QVERIFY(ChatLogDirectory::hasChannelName(fileName, channel));
+    for (const QString &other : {channel + u'_', channel.chopped(qMin(channel.size(), 1)),
+                                 channel.toUpper() + u'x', fileName + u'x'}) {
+        if (other != channel)
+            QVERIFY2(!ChatLogDirectory::hasChannelName(fileName, other), qPrintable(other));
+    }
 }
 
 void tst_ChatLogDirectory::newestLogFile_data()
