@@ -51,6 +51,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The widgets outlive this destructor by a little; their last signals must not reach it.
+    disconnect(ui->listWidgetAlertKeyword->model(), nullptr, this, nullptr);
     delete ui;
 }
 
