@@ -166,10 +166,10 @@ static void longRun(int totalLines)
     };
     const auto medianPoll = [&](int lines) {
         QList<double> times;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 7; ++i)
             times.append(pollOf(lines));
         std::sort(times.begin(), times.end());
-        return times.at(2);
+        return times.at(3);
     };
 
     const auto resize = [&] {
@@ -180,6 +180,9 @@ static void longRun(int totalLines)
         return timer.nsecsElapsed() / 1e6;
     };
 
+    // The first polls also paint the window for the first time.
+    for (int i = 0; i < 3; ++i)
+        pollOf(100);
     const double empty = medianPoll(100);
     const double emptyResize = resize();
     const qint64 residentBefore = residentKiB();
@@ -196,6 +199,13 @@ static void longRun(int totalLines)
     const double fullResize = resize();
     const double afterResize = pollOf(1);
     std::sort(polls.begin(), polls.end());
+    // A quiet channel: one line at a time, each the last line the view's cursor goes to.
+    const qint64 residentTrickle = residentKiB();
+    const int linesTrickle = log->blockCount();
+    for (int i = 0; i < 5000; ++i)
+        pollOf(1);
+    const double trickle
+            = (residentKiB() - residentTrickle) * 1024.0 / (log->blockCount() - linesTrickle);
 
     // The floor for memory: the same lines in a document that nothing lays out.
     const qint64 residentDetached = residentKiB();
@@ -233,6 +243,8 @@ static void longRun(int totalLines)
                 log->blockCount(), afterResize, empty, afterResize / empty);
     std::printf("%-38s %7d %10.0f %10.0f %7.2f\n", "bytes per line, vs unlaid-out document",
                 log->blockCount(), perLine, detachedPerLine, perLine / detachedPerLine);
+    std::printf("%-38s %7d %10.0f %10.0f %7.2f\n", "the same, one line per poll", 5000, trickle,
+                detachedPerLine, trickle / detachedPerLine);
     std::printf("%-38s %7d %10.1f %10s\n", "seconds for all polls", written, seconds, "");
 }
 
