@@ -78,6 +78,11 @@ LogDocumentLayout::LogDocumentLayout(QTextDocument *document)
 
 LogDocumentLayout::~LogDocumentLayout() = default;
 
+int LogDocumentLayout::estimatedBlockCount() const
+{
+    return int(std::count(exact.cbegin(), exact.cend(), false));
+}
+
 qreal LogDocumentLayout::margin() const
 {
     return document()->documentMargin();
@@ -139,11 +144,19 @@ qreal LogDocumentLayout::layOut(QTextLayout *layout, const QTextBlock &block) co
     return y;
 }
 
+// A layout of the paragraph's text and formats of its own, which leaves the paragraph's layout
+// (and its memory) alone.
+std::unique_ptr<QTextLayout> LogDocumentLayout::newLayout(const QTextBlock &block) const
+{
+    auto layout
+            = std::make_unique<QTextLayout>(block.text(), document()->defaultFont(), paintDevice());
+    layout->setFormats(block.textFormats());
+    return layout;
+}
+
 qreal LogDocumentLayout::measure(const QTextBlock &block) const
 {
-    QTextLayout layout(block.text(), document()->defaultFont(), paintDevice());
-    layout.setFormats(block.textFormats());
-    return layOut(&layout, block);
+    return layOut(newLayout(block).get(), block);
 }
 
 QTextLayout *LogDocumentLayout::drawnLayout(const QTextBlock &block) const
@@ -154,19 +167,14 @@ QTextLayout *LogDocumentLayout::drawnLayout(const QTextBlock &block) const
         return known->second.get();
     if (shown.size() >= maximumDrawnLayouts)
         shown.clear();
-    auto layout
-            = std::make_unique<QTextLayout>(block.text(), document()->defaultFont(), paintDevice());
-    layout->setFormats(block.textFormats());
+    std::unique_ptr<QTextLayout> layout = newLayout(block);
     setExactHeight(number, layOut(layout.get(), block));
     return shown.emplace(number, std::move(layout)).first->second.get();
 }
 
 void LogDocumentLayout::setExactHeight(int number, qreal height) const
 {
-    if (!exact[number]) {
-        exact[number] = true;
-        --estimatedBlocks;
-    }
+    exact[number] = true;
     if (heights.at(number) != height) {
         heights.set(number, height);
         sizeMayHaveChanged();
@@ -200,7 +208,6 @@ qreal LogDocumentLayout::estimate(int length) const
 // Forgets the paragraphs from first on, whose text has changed.
 void LogDocumentLayout::forgetFrom(int first)
 {
-    estimatedBlocks -= int(std::count(exact.begin() + first, exact.end(), false));
     if (first == 0)
         widest = 0;
     heights.truncate(first);
@@ -227,7 +234,6 @@ void LogDocumentLayout::wrapAnew(int count)
     heights.assign(front);
     std::fill(exact.begin(), exact.begin() + exactFrom, false);
     std::fill(exact.begin() + exactFrom, exact.begin() + count, true);
-    estimatedBlocks = int(std::count(exact.begin(), exact.end(), false));
 }
 
 void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -266,8 +272,6 @@ void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
         const bool measured = number >= exactFrom;
         heights.append(measured ? measure(block) : estimate(lengths.back()));
         exact.push_back(measured);
-        if (!measured)
-            ++estimatedBlocks;
     }
     emit documentSizeChanged(documentSize());
     emit update();

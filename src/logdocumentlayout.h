@@ -34,7 +34,7 @@ public:
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
     // The number of paragraphs whose height is an estimate so far.
-    int estimatedBlockCount() const { return estimatedBlocks; }
+    int estimatedBlockCount() const;
 
     // A change of at most this many paragraphs is laid out exactly at once; of a larger one, only
     // its last paragraphs are.
@@ -71,6 +71,7 @@ private:
     qreal lineWidth() const;
     QTextOption textOption(const QTextBlock &block) const;
     qreal layOut(QTextLayout *layout, const QTextBlock &block) const;
+    std::unique_ptr<QTextLayout> newLayout(const QTextBlock &block) const;
     qreal measure(const QTextBlock &block) const;
     qreal estimate(int length) const;
     void forgetFrom(int first);
@@ -81,6 +82,7 @@ private:
     void sizeMayHaveChanged() const;
 
     mutable Heights heights;
+    // Whether each height was laid out rather than estimated.
     mutable std::vector<bool> exact;
     // The characters of each paragraph, so that a new width or font needs no walk through the
     // document.
@@ -90,7 +92,6 @@ private:
     mutable std::vector<int> ownLayouts;
     qreal charWidth = 0;
     qreal lineHeight = 0;
-    mutable int estimatedBlocks = 0;
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> shown;
     mutable bool sizeChangePending = false;
     // The widest line laid out, which can be wider than the page when it cannot be broken.
