@@ -9,8 +9,48 @@
 
 #include <cmath>
 
-// Each case lays out the same text with Qt's own document layout and with the log's, at the
-// width and with the wrapping that the log view gives its document, and expects the same.
+// The same text in two documents, one laid out by the log's layout and one by Qt's own, at the
+// width and with the wrapping that the log view gives its document.
+struct DocumentPair
+{
+    explicit DocumentPair(qreal width);
+    // Appends the lines to both documents, in one insertion each, as the log does.
+    void append(const QStringList &lines);
+    QList<QTextDocument *> both() { return {&log, &qt}; }
+
+    QTextDocument log;
+    LogDocumentLayout *layout = new LogDocumentLayout(&log);
+    QTextDocument qt;
+};
+
+DocumentPair::DocumentPair(qreal width)
+{
+    log.setDocumentLayout(layout);
+    for (QTextDocument *document : both()) {
+        QTextOption option = document->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document->setDefaultTextOption(option);
+        document->setUndoRedoEnabled(false);
+        document->setPageSize(QSizeF(width, -1));
+    }
+}
+
+void DocumentPair::append(const QStringList &lines)
+{
+    for (QTextDocument *document : both()) {
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        QString text;
+        for (const QString &line : lines) {
+            if (!text.isEmpty() || !document->isEmpty())
+                text += QChar::ParagraphSeparator;
+            text += line;
+        }
+        end.insertText(text, QTextCharFormat());
+    }
+}
+
+// Each case expects the log's layout to give what Qt's own gives.
 class tst_LogDocumentLayout : public QObject
 {
     Q_OBJECT
@@ -22,33 +62,9 @@ private slots:
     void appendsKeepEarlierHeights();
 
 private:
-    static void prepare(QTextDocument *document, qreal width);
-    static void append(QTextDocument *document, const QStringList &lines);
     static QImage render(QTextDocument *document, int selectionStart, int selectionEnd);
-    static void compareGeometry(QTextDocument *log, QTextDocument *qt);
+    static void compareGeometry(DocumentPair &documents);
 };
-
-void tst_LogDocumentLayout::prepare(QTextDocument *document, qreal width)
-{
-    QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document->setDefaultTextOption(option);
-    document->setUndoRedoEnabled(false);
-    document->setPageSize(QSizeF(width, -1));
-}
-
-void tst_LogDocumentLayout::append(QTextDocument *document, const QStringList &lines)
-{
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    QString text;
-    for (const QString &line : lines) {
-        if (!text.isEmpty() || !document->isEmpty())
-            text += QChar::ParagraphSeparator;
-        text += line;
-    }
-    end.insertText(text, QTextCharFormat());
-}
 
 QImage tst_LogDocumentLayout::render(QTextDocument *document, int selectionStart, int selectionEnd)
 {
@@ -69,8 +85,10 @@ QImage tst_LogDocumentLayout::render(QTextDocument *document, int selectionStart
     return image;
 }
 
-void tst_LogDocumentLayout::compareGeometry(QTextDocument *log, QTextDocument *qt)
+void tst_LogDocumentLayout::compareGeometry(DocumentPair &documents)
 {
+    QTextDocument *log = &documents.log;
+    QTextDocument *qt = &documents.qt;
     QCOMPARE(log->blockCount(), qt->blockCount());
     for (QTextBlock a = log->begin(), b = qt->begin(); a.isValid(); a = a.next(), b = b.next())
         QCOMPARE(log->documentLayout()->blockBoundingRect(a),
@@ -126,20 +144,15 @@ void tst_LogDocumentLayout::sameAsQtLayout()
     QFETCH(QStringList, lines);
     QFETCH(qreal, width);
 
-    QTextDocument log;
-    log.setDocumentLayout(new LogDocumentLayout(&log));
-    QTextDocument qt;
-    for (QTextDocument *document : {&log, &qt}) {
-        prepare(document, width);
-        // Some lines arrive on their own and some together, as polls bring them.
-        append(document, lines.mid(0, 1));
-        append(document, lines.mid(1));
-    }
-    QCOMPARE(log.toPlainText(), qt.toPlainText());
-    compareGeometry(&log, &qt);
+    DocumentPair documents(width);
+    // Some lines arrive on their own and some together, as polls bring them.
+    documents.append(lines.mid(0, 1));
+    documents.append(lines.mid(1));
+    QCOMPARE(documents.log.toPlainText(), documents.qt.toPlainText());
+    compareGeometry(documents);
 
-    const int end = qt.characterCount() - 1;
-    QCOMPARE(render(&log, end / 3, end - 1), render(&qt, end / 3, end - 1));
+    const int end = documents.qt.characterCount() - 1;
+    QCOMPARE(render(&documents.log, end / 3, end - 1), render(&documents.qt, end / 3, end - 1));
 }
 
 void tst_LogDocumentLayout::largeChangeIsExactOnceSeen()
@@ -147,52 +160,41 @@ void tst_LogDocumentLayout::largeChangeIsExactOnceSeen()
     QStringList lines;
     for (int i = 0; i < 2000; ++i)
         lines.append(QStringLiteral("line %1 ").arg(i).repeated(1 + i % 7));
-    QTextDocument log;
-    auto *layout = new LogDocumentLayout(&log);
-    log.setDocumentLayout(layout);
-    QTextDocument qt;
-    for (QTextDocument *document : {&log, &qt}) {
-        prepare(document, 320);
-        append(document, lines);
-    }
+    DocumentPair documents(320);
+    documents.append(lines);
+    LogDocumentLayout *layout = documents.layout;
     QCOMPARE(layout->estimatedBlockCount(), 2000 - LogDocumentLayout::exactChange);
     // The newest lines, the ones the view shows, have their true heights at once.
-    for (QTextBlock a = log.lastBlock(), b = qt.lastBlock();
+    for (QTextBlock a = documents.log.lastBlock(), b = documents.qt.lastBlock();
          a.blockNumber() >= 2000 - LogDocumentLayout::exactChange;
          a = a.previous(), b = b.previous())
         QCOMPARE(layout->blockBoundingRect(a).height(),
-                 qt.documentLayout()->blockBoundingRect(b).height());
+                 documents.qt.documentLayout()->blockBoundingRect(b).height());
 
-    render(&log, 0, 0);
+    render(&documents.log, 0, 0);
     QCOMPARE(layout->estimatedBlockCount(), 0);
-    compareGeometry(&log, &qt);
+    compareGeometry(documents);
 }
 
 void tst_LogDocumentLayout::appendsKeepEarlierHeights()
 {
-    QTextDocument log;
-    auto *layout = new LogDocumentLayout(&log);
-    log.setDocumentLayout(layout);
-    QTextDocument qt;
-    for (QTextDocument *document : {&log, &qt}) {
-        prepare(document, 300);
-        for (int poll = 0; poll < 50; ++poll)
-            append(document, {QStringLiteral("poll %1 ").arg(poll).repeated(poll % 9 + 1)});
-    }
-    QCOMPARE(layout->estimatedBlockCount(), 0);
-    compareGeometry(&log, &qt);
+    DocumentPair documents(300);
+    for (int poll = 0; poll < 50; ++poll)
+        documents.append({QStringLiteral("poll %1 ").arg(poll).repeated(poll % 9 + 1)});
+    QCOMPARE(documents.layout->estimatedBlockCount(), 0);
+    compareGeometry(documents);
 
     // A new width or font makes every line wrap anew; they are exact again once drawn.
-    for (QTextDocument *document : {&log, &qt})
+    for (QTextDocument *document : documents.both())
         document->setPageSize(QSizeF(180, -1));
-    render(&log, 0, 0);
-    compareGeometry(&log, &qt);
-    QFont font = log.defaultFont();
+    render(&documents.log, 0, 0);
+    compareGeometry(documents);
+    QFont font = documents.log.defaultFont();
     font.setPointSizeF(font.pointSizeF() * 1.5);
-    for (QTextDocument *document : {&log, &qt})
+    for (QTextDocument *document : documents.both())
         document->setDefaultFont(font);
-    render(&log, 0, 0);
-    compareGeometry(&log, &qt);
+    render(&documents.log, 0, 0);
+    compareGeometry(documents);
 }
 
 QTEST_MAIN(tst_LogDocumentLayout)
