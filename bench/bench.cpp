@@ -29,18 +29,27 @@
 #include <cstdio>
 #include <functional>
 
+static double elapsedMs(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+static double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 // The median of a few runs, in milliseconds, so that one slow run does not decide the figure.
 static double medianMs(const std::function<void()> &work, int runs = 5)
 {
     QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    for (int i = 0; i < runs; ++i)
+        times.append(elapsedMs(work));
+    return median(times);
 }
 
 // Medians of two kinds of work run by turns, so that a drift of the machine (its file cache, other
@@ -51,22 +60,15 @@ static std::pair<double, double> medianPairMs(const std::function<void()> &first
     QList<double> firstTimes;
     QList<double> secondTimes;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        first();
-        firstTimes.append(timer.nsecsElapsed() / 1e6);
-        timer.restart();
-        second();
-        secondTimes.append(timer.nsecsElapsed() / 1e6);
+        firstTimes.append(elapsedMs(first));
+        secondTimes.append(elapsedMs(second));
     }
-    std::sort(firstTimes.begin(), firstTimes.end());
-    std::sort(secondTimes.begin(), secondTimes.end());
-    return {firstTimes.at(runs / 2), secondTimes.at(runs / 2)};
+    return {median(firstTimes), median(secondTimes)};
 }
 
-static void row(const char *what, int files, double ms, double referenceMs)
+static void row(const char *what, int count, double ms, double referenceMs)
 {
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", what, files, ms, referenceMs, ms / referenceMs);
+    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", what, count, ms, referenceMs, ms / referenceMs);
 }
 
 // One file per channel and day, 20 files a channel: names like a real directory's.
@@ -158,26 +160,23 @@ static void longRun(int totalLines)
             qFatal("cannot append to the long log");
         file.close();
         written += lines;
-        QElapsedTimer timer;
-        timer.start();
-        poll(window);
-        QCoreApplication::processEvents();
-        return timer.nsecsElapsed() / 1e6;
+        return elapsedMs([&] {
+            poll(window);
+            QCoreApplication::processEvents();
+        });
     };
     const auto medianPoll = [&](int lines) {
         QList<double> times;
         for (int i = 0; i < 7; ++i)
             times.append(pollOf(lines));
-        std::sort(times.begin(), times.end());
-        return times.at(3);
+        return median(times);
     };
 
     const auto resize = [&] {
-        QElapsedTimer timer;
-        timer.start();
-        window.resize(window.width() + 40, window.height());
-        QCoreApplication::processEvents();
-        return timer.nsecsElapsed() / 1e6;
+        return elapsedMs([&] {
+            window.resize(window.width() + 40, window.height());
+            QCoreApplication::processEvents();
+        });
     };
 
     // The first polls also paint the window for the first time.
@@ -198,7 +197,7 @@ static void longRun(int totalLines)
     const double full = medianPoll(100);
     const double fullResize = resize();
     const double afterResize = pollOf(1);
-    std::sort(polls.begin(), polls.end());
+    const double slowest = *std::max_element(polls.cbegin(), polls.cend());
     // A quiet channel: one line at a time, each the last line the view's cursor goes to.
     const qint64 residentTrickle = residentKiB();
     const int linesTrickle = log->blockCount();
@@ -232,15 +231,10 @@ static void longRun(int totalLines)
 
     std::printf("\n%-38s %7s %10s %10s %7s\n", "long run (ms)", "lines", "time", "reference",
                 "ratio");
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 100 lines, full log vs empty",
-                log->blockCount(), full, empty, full / empty);
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "slowest poll of 1000 lines vs median", written,
-                polls.last(), polls.at(polls.size() / 2),
-                polls.last() / polls.at(polls.size() / 2));
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "window resize, full log vs empty",
-                log->blockCount(), fullResize, emptyResize, fullResize / emptyResize);
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "poll of 1 line after it, vs 100 empty",
-                log->blockCount(), afterResize, empty, afterResize / empty);
+    row("poll of 100 lines, full log vs empty", log->blockCount(), full, empty);
+    row("slowest poll of 1000 lines vs median", written, slowest, median(polls));
+    row("window resize, full log vs empty", log->blockCount(), fullResize, emptyResize);
+    row("poll of 1 line after it, vs 100 empty", log->blockCount(), afterResize, empty);
     std::printf("%-38s %7d %10.0f %10.0f %7.2f\n", "bytes per line, vs unlaid-out document",
                 log->blockCount(), perLine, detachedPerLine, perLine / detachedPerLine);
     std::printf("%-38s %7d %10.0f %10.0f %7.2f\n", "the same, one line per poll", 5000, trickle,
@@ -288,10 +282,8 @@ static void firstRead(int lines)
 
     std::printf("\n%-38s %7s %10s %10s %7s\n", "first read of a new channel (ms)", "lines", "time",
                 "reference", "ratio");
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "decoding alone, against the read", lines,
-                decode, read, decode / read);
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", "read into the log, against one by one", lines,
-                read, oneByOne, read / oneByOne);
+    row("decoding alone, against the read", lines, decode, read);
+    row("read into the log, against one by one", lines, read, oneByOne);
 }
 
 // Entries like a player's list: system, ship and pilot names with a phrase, one in five bare.
