@@ -31,6 +31,20 @@ static qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding)
     return 0;
 }
 
+// Offset just after the first line feed, or 0 when there is none.
+static qint64 afterFirstLineFeed(QByteArrayView bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8)
+        return bytes.indexOf('\n') + 1;
+    const char low = encoding == Encoding::Utf16LE ? '\n' : '\0';
+    const char high = encoding == Encoding::Utf16LE ? '\0' : '\n';
+    for (qint64 i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes[i] == low && bytes[i + 1] == high)
+            return i + 2;
+    }
+    return 0;
+}
+
 // The length of the longest prefix of bytes that ends at a character boundary.
 static qint64 wholeCharacters(QByteArrayView bytes, Encoding encoding)
 {
@@ -98,23 +112,37 @@ static void appendLine(QStringList &lines, QStringView line)
 Lines takeLines(QByteArrayView bytes, Encoding encoding, bool flushRemainder)
 {
     Lines result;
-    result.consumed = afterLastLineFeed(bytes, encoding);
-    if (result.consumed > 0) {
-        const QString text = decode(bytes.first(result.consumed), encoding);
+    const qint64 lineEnd = afterLastLineFeed(bytes, encoding);
+    if (lineEnd > 0) {
+        const QString text = decode(bytes.first(lineEnd), encoding);
         // The text ends with a line feed, so every piece but the empty last one is a line.
         const QList<QStringView> pieces = QStringView(text).split(u'\n');
         for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
             appendLine(result.lines, pieces[i]);
     }
-    if (flushRemainder) {
-        const QByteArrayView rest = bytes.sliced(result.consumed);
-        const qint64 whole = wholeCharacters(rest, encoding);
-        if (whole > 0) {
-            appendLine(result.lines, decode(rest.first(whole), encoding));
-            result.consumed += whole;
-        }
-    }
+    result.consumed = completeLength(bytes, encoding, flushRemainder);
+    if (result.consumed > lineEnd)
+        appendLine(result.lines,
+                   decode(bytes.sliced(lineEnd, result.consumed - lineEnd), encoding));
     return result;
+}
+
+qint64 completeLength(QByteArrayView bytes, Encoding encoding, bool flushRemainder)
+{
+    const qint64 lineEnd = afterLastLineFeed(bytes, encoding);
+    return flushRemainder ? lineEnd + wholeCharacters(bytes.sliced(lineEnd), encoding) : lineEnd;
+}
+
+qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum)
+{
+    if (bytes.size() <= maximum)
+        return bytes.size();
+    maximum -= maximum % unitSize(encoding);
+    const qint64 lineEnd = afterLastLineFeed(bytes.first(maximum), encoding);
+    if (lineEnd > 0)
+        return lineEnd;
+    const qint64 longLineEnd = afterFirstLineFeed(bytes.sliced(maximum), encoding);
+    return longLineEnd > 0 ? maximum + longLineEnd : bytes.size();
 }
 
 qint64 skipPoint(QIODevice &file, qint64 size, const Mark &mark)

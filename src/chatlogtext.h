@@ -35,6 +35,11 @@ struct Lines
 // last line feed are left unconsumed, unless flushRemainder asks to take them as a last line; even
 // then a character whose bytes are not all there yet is left.
 Lines takeLines(QByteArrayView bytes, Encoding encoding, bool flushRemainder);
+// The bytes that takeLines would consume, found without decoding them.
+qint64 completeLength(QByteArrayView bytes, Encoding encoding, bool flushRemainder);
+// The length of the first slice of complete lines: up to the last line feed within the first
+// maximum bytes, or, when a line is longer, to the end of that line; all bytes without a line feed.
+qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum);
 
 // The offset from which to read a file whose first size bytes are to be skipped: just after the
 // last line feed among the last bytes, so that a line being written now is later read whole, or

@@ -9,79 +9,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-// Far more paragraphs than a screen shows; past this, the drawn layouts are made afresh.
-static constexpr size_t maximumDrawnLayouts = 1000;
-
-void LogDocumentLayout::Heights::truncate(int count)
-{
-    // A node of the tree sums only heights at or before its own index, so the first nodes stay
-    // valid.
-    values.resize(count);
-    tree.resize(count);
-}
-
-void LogDocumentLayout::Heights::append(qreal height)
-{
-    const int node = size() + 1;
-    const int covered = node & -node;
-    const qreal before = sumBefore(node - 1) - sumBefore(node - covered);
-    values.push_back(height);
-    tree.push_back(height + before);
-}
-
-void LogDocumentLayout::Heights::assign(const std::vector<qreal> &all)
-{
-    values = all;
-    tree = all;
-    for (int node = 1; node <= size(); ++node) {
-        const int parent = node + (node & -node);
-        if (parent <= size())
-            tree[parent - 1] += tree[node - 1];
-    }
-}
-
-void LogDocumentLayout::Heights::set(int index, qreal height)
-{
-    const qreal delta = height - values[index];
-    values[index] = height;
-    for (int node = index + 1; node <= size(); node += node & -node)
-        tree[node - 1] += delta;
-}
-
-qreal LogDocumentLayout::Heights::sumBefore(int index) const
-{
-    qreal sum = 0;
-    for (int node = index; node > 0; node -= node & -node)
-        sum += tree[node - 1];
-    return sum;
-}
-
-int LogDocumentLayout::Heights::indexAt(qreal y) const
-{
-    int below = 0;
-    int step = 1;
-    while (step * 2 <= size())
-        step *= 2;
-    for (; step > 0; step /= 2) {
-        if (below + step <= size() && tree[below + step - 1] < y) {
-            below += step;
-            y -= tree[below - 1];
-        }
-    }
-    return std::min(below, size() - 1);
-}
+// Far more paragraphs than a screen shows; past this, those farthest from the view let go of
+// their lines.
+static constexpr size_t maximumKeptLines = 1000;
+// Beyond this many, letting go of lines walks the document instead of looking each one up.
+static constexpr size_t lookUpLimit = 4096;
+static constexpr int nothingMoved = std::numeric_limits<int>::max();
 
 LogDocumentLayout::LogDocumentLayout(QTextDocument *document)
     : QAbstractTextDocumentLayout(document)
+    , movedFrom(nothingMoved)
 { }
-
-LogDocumentLayout::~LogDocumentLayout() = default;
-
-int LogDocumentLayout::estimatedBlockCount() const
-{
-    return int(std::count(exact.cbegin(), exact.cend(), false));
-}
 
 qreal LogDocumentLayout::margin() const
 {
@@ -144,46 +84,108 @@ qreal LogDocumentLayout::layOut(QTextLayout *layout, const QTextBlock &block) co
     return y;
 }
 
-// A layout of the paragraph's text and formats of its own, which leaves the paragraph's layout
-// (and its memory) alone.
-std::unique_ptr<QTextLayout> LogDocumentLayout::newLayout(const QTextBlock &block) const
-{
-    auto layout
-            = std::make_unique<QTextLayout>(block.text(), document()->defaultFont(), paintDevice());
-    layout->setFormats(block.textFormats());
-    return layout;
-}
-
+// Measures with a layout of its own, which leaves the paragraph's own one, and its memory, alone.
 qreal LogDocumentLayout::measure(const QTextBlock &block) const
 {
-    return layOut(newLayout(block).get(), block);
+    QTextLayout layout(block.text(), document()->defaultFont(), paintDevice());
+    layout.setFormats(block.textFormats());
+    return layOut(&layout, block);
 }
 
-QTextLayout *LogDocumentLayout::drawnLayout(const QTextBlock &block) const
+qreal LogDocumentLayout::estimate(int length) const
 {
-    const int number = block.blockNumber();
-    const auto known = shown.find(number);
-    if (known != shown.end())
-        return known->second.get();
-    if (shown.size() >= maximumDrawnLayouts)
-        shown.clear();
-    std::unique_ptr<QTextLayout> layout = newLayout(block);
-    setExactHeight(number, layOut(layout.get(), block));
-    return shown.emplace(number, std::move(layout)).first->second.get();
+    const qreal width = lineWidth();
+    const qreal lines = width > 0 ? std::max(qreal(1), std::ceil(length * charWidth / width)) : 1;
+    return lines * lineHeight;
+}
+
+int LogDocumentLayout::blockAt(qreal y) const
+{
+    return heights.indexAt(y - margin());
+}
+
+qreal LogDocumentLayout::blockTop(int number) const
+{
+    return margin() + heights.sumBefore(number);
+}
+
+bool LogDocumentLayout::needsRefining(int number) const
+{
+    return !exact[number] || (keepingAllLines && withLines.count(number) == 0);
+}
+
+QTextLayout *LogDocumentLayout::linesOf(const QTextBlock &block, int number) const
+{
+    QTextLayout *layout = block.layout();
+    if (withLines.insert(number).second || layout->lineCount() == 0)
+        setExactHeight(number, layOut(layout, block));
+    layout->setPosition(QPointF(margin(), blockTop(number)));
+    return layout;
 }
 
 void LogDocumentLayout::setExactHeight(int number, qreal height) const
 {
     exact[number] = true;
-    if (heights.at(number) != height) {
-        heights.set(number, height);
-        sizeMayHaveChanged();
+    if (heights.at(number) == height)
+        return;
+    // Every paragraph below moves.
+    heights.set(number, height);
+    movedFrom = std::min(movedFrom, number + 1);
+    heightsChanged = true;
+}
+
+// Lets go of the lines of the paragraphs from number from on.
+void LogDocumentLayout::clearLines(int from)
+{
+    const auto first = withLines.lower_bound(from);
+    if (first == withLines.end())
+        return;
+    const QTextDocument *doc = document();
+    if (size_t(std::distance(first, withLines.end())) > lookUpLimit) {
+        for (QTextBlock block = doc->findBlockByNumber(*first); block.isValid();
+             block = block.next())
+            block.clearLayout();
+    } else {
+        for (auto it = first; it != withLines.end(); ++it)
+            doc->findBlockByNumber(*it).clearLayout();
     }
+    withLines.erase(first, withLines.end());
+}
+
+void LogDocumentLayout::dropLinesFarFromView()
+{
+    if (keepingAllLines || withLines.size() <= maximumKeptLines)
+        return;
+    const int viewLast = std::max(drawnFirst, drawnLast);
+    const auto distance = [&](int number) {
+        return number < drawnFirst  ? drawnFirst - number
+                : number > viewLast ? number - viewLast
+                                    : 0;
+    };
+    std::vector<int> numbers(withLines.cbegin(), withLines.cend());
+    const auto kept = numbers.begin() + maximumKeptLines / 2;
+    std::nth_element(numbers.begin(), kept, numbers.end(),
+                     [&](int a, int b) { return distance(a) < distance(b); });
+    for (auto it = kept; it != numbers.end(); ++it) {
+        document()->findBlockByNumber(*it).clearLayout();
+        withLines.erase(*it);
+    }
+}
+
+// The paragraphs that keep their lines also keep their place, which Qt's accessibility code
+// reads straight from their layouts.
+void LogDocumentLayout::updatePositions() const
+{
+    const QTextDocument *doc = document();
+    for (auto it = withLines.lower_bound(movedFrom); it != withLines.end(); ++it)
+        doc->findBlockByNumber(*it).layout()->setPosition(QPointF(margin(), blockTop(*it)));
+    movedFrom = nothingMoved;
 }
 
 // Heights change while the view paints or asks for a paragraph; it hears of it once, afterwards.
 void LogDocumentLayout::sizeMayHaveChanged() const
 {
+    updatePositions();
     if (sizeChangePending)
         return;
     sizeChangePending = true;
@@ -198,42 +200,37 @@ void LogDocumentLayout::sizeMayHaveChanged() const
             Qt::QueuedConnection);
 }
 
-qreal LogDocumentLayout::estimate(int length) const
+void LogDocumentLayout::keepAllLines()
 {
-    const qreal width = lineWidth();
-    const qreal lines = width > 0 ? std::max(qreal(1), std::ceil(length * charWidth / width)) : 1;
-    return lines * lineHeight;
+    if (keepingAllLines)
+        return;
+    keepingAllLines = true;
+    refineFrom = 0;
 }
 
-// Forgets the paragraphs from first on, whose text has changed.
-void LogDocumentLayout::forgetFrom(int first)
+bool LogDocumentLayout::wrapsAsLaidOut() const
 {
-    if (first == 0)
-        widest = 0;
-    heights.truncate(first);
-    exact.resize(first);
-    lengths.resize(first);
-    for (auto it = shown.begin(); it != shown.end();)
-        it = it->first >= first ? shown.erase(it) : std::next(it);
-}
-
-// The first count paragraphs wrap anew, for a new width or font: estimated from their lengths,
-// but for the last ones, which the view is likely to show.
-void LogDocumentLayout::wrapAnew(int count)
-{
-    shown.clear();
-    widest = 0;
     const QTextDocument *doc = document();
-    std::vector<qreal> front(count);
-    const int exactFrom = std::max(0, count - exactChange);
-    for (int number = 0; number < exactFrom; ++number)
-        front[number] = estimate(lengths[number]);
-    QTextBlock block = doc->findBlockByNumber(exactFrom);
-    for (int number = exactFrom; number < count; ++number, block = block.next())
-        front[number] = measure(block);
-    heights.assign(front);
-    std::fill(exact.begin(), exact.begin() + exactFrom, false);
-    std::fill(exact.begin() + exactFrom, exact.begin() + count, true);
+    return lineWidth() == laidOutWidth && margin() == laidOutMargin
+            && doc->defaultTextOption().wrapMode() == laidOutWrapMode
+            && doc->defaultFont() == laidOutFont;
+}
+
+// Every paragraph wraps anew, for a new width or font: estimated from its length until it is
+// laid out again.
+void LogDocumentLayout::wrapAnew()
+{
+    const QTextDocument *doc = document();
+    laidOutWidth = lineWidth();
+    laidOutMargin = margin();
+    laidOutWrapMode = doc->defaultTextOption().wrapMode();
+    laidOutFont = doc->defaultFont();
+    clearLines(0);
+    widest = 0;
+    heights.assign(int(lengths.size()), [this](int number) { return estimate(lengths[number]); });
+    exact.assign(lengths.size(), false);
+    refineFrom = 0;
+    movedFrom = nothingMoved;
 }
 
 void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -241,60 +238,130 @@ void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     const QTextDocument *doc = document();
     // Without a page size there is nothing to lay out, as with Qt's own layout.
     if (doc->pageSize().isNull()) {
-        forgetFrom(0);
+        clearLines(0);
+        heights.truncate(0);
+        exact.clear();
+        lengths.clear();
+        refineFrom = 0;
+        widest = 0;
+        laidOutWidth = -1;
         emit documentSizeChanged(documentSize());
         return;
     }
-    // A new page size or font announces itself as a change of the whole document.
-    const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount()
-            && heights.size() == doc->blockCount();
-    const int first = sameText
-            ? heights.size()
-            : std::min(std::max(0, doc->findBlock(from).blockNumber()), heights.size());
-    forgetFrom(first);
-    for (const int number : std::as_const(ownLayouts))
-        doc->findBlockByNumber(number).clearLayout();
-    ownLayouts.clear();
-
     const QFontMetricsF metrics(doc->defaultFont(), paintDevice());
     charWidth = metrics.averageCharWidth();
     lineHeight = std::ceil(metrics.ascent() + metrics.descent());
-    if (sameText || lineWidth() != laidOutWidth) {
-        laidOutWidth = lineWidth();
-        wrapAnew(first);
-    }
 
-    const int exactFrom = std::max(first, doc->blockCount() - exactChange);
-    int number = first;
-    for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
-         block = block.next(), ++number) {
-        lengths.push_back(block.length() - 1);
-        const bool measured = number >= exactFrom;
-        heights.append(measured ? measure(block) : estimate(lengths.back()));
-        exact.push_back(measured);
+    // A new page size, font or option announces itself as a change of the whole document.
+    const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount()
+            && heights.size() == doc->blockCount();
+    if (sameText) {
+        if (wrapsAsLaidOut())
+            return;
+        wrapAnew();
+    } else {
+        const int first = std::clamp(doc->findBlock(from).blockNumber(), 0, int(heights.size()));
+        // Paragraphs after a change inside the document are numbered anew; their lines all go.
+        if (from + charsAdded < doc->characterCount() - 1) {
+            for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
+                 block = block.next())
+                block.clearLayout();
+            withLines.erase(withLines.lower_bound(first), withLines.end());
+        } else {
+            clearLines(first);
+        }
+        if (first == 0)
+            widest = 0;
+        heights.truncate(first);
+        exact.resize(first);
+        lengths.resize(first);
+        refineFrom = std::min(refineFrom, first);
+        if (!wrapsAsLaidOut())
+            wrapAnew();
+        for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
+             block = block.next()) {
+            lengths.push_back(block.length() - 1);
+            heights.append(estimate(lengths.back()));
+            exact.push_back(false);
+        }
     }
+    heightsChanged = false;
+    updatePositions();
     emit documentSizeChanged(documentSize());
     emit update();
+}
+
+bool LogDocumentLayout::finishChange()
+{
+    if (!heightsChanged)
+        return false;
+    heightsChanged = false;
+    updatePositions();
+    emit documentSizeChanged(documentSize());
+    return true;
+}
+
+void LogDocumentLayout::noticeChange() const
+{
+    if (!heightsChanged)
+        return;
+    heightsChanged = false;
+    sizeMayHaveChanged();
+}
+
+bool LogDocumentLayout::layOutExactly(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, heights.size() - 1);
+    drawnFirst = first;
+    drawnLast = last;
+    QTextBlock block = document()->findBlockByNumber(first);
+    for (int number = first; number <= last && block.isValid(); ++number, block = block.next())
+        linesOf(block, number);
+    dropLinesFarFromView();
+    return finishChange();
+}
+
+bool LogDocumentLayout::refine(QDeadlineTimer deadline)
+{
+    QTextBlock block = document()->findBlockByNumber(refineFrom);
+    bool expired = false;
+    // At least one paragraph is laid out whatever the deadline, and the clock is read after each
+    // one laid out, or after some that need nothing.
+    for (int visited = 1; !expired && refineFrom < heights.size() && block.isValid();
+         ++refineFrom, block = block.next(), ++visited) {
+        if (needsRefining(refineFrom)) {
+            if (keepingAllLines)
+                linesOf(block, refineFrom);
+            else
+                setExactHeight(refineFrom, measure(block));
+        } else if (visited % 4096 != 0) {
+            continue;
+        }
+        expired = deadline.hasExpired();
+    }
+    finishChange();
+    return refineFrom < heights.size();
 }
 
 void LogDocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
     if (heights.size() == 0)
         return;
-    const qreal left = margin();
     // Like Qt's layout, nothing is drawn into the margins beside the text.
     const QSizeF size = documentSize();
-    const QRectF page(left, 0, size.width() - 2 * left, size.height());
+    const QRectF page(margin(), 0, size.width() - 2 * margin(), size.height());
     const QRectF clip = context.clip.isValid() ? context.clip & page : page;
-    int number = heights.indexAt(clip.top() - left);
+    int number = blockAt(clip.top());
+    drawnFirst = number;
     const QPen pen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
     for (QTextBlock block = document()->findBlockByNumber(number);
          block.isValid() && number < heights.size(); block = block.next(), ++number) {
-        const qreal top = left + heights.sumBefore(number);
-        if (top > clip.bottom())
+        if (blockTop(number) > clip.bottom())
             break;
-        QTextLayout *layout = drawnLayout(block);
+        drawnLast = number;
+        QTextLayout *layout = linesOf(block, number);
         const int start = block.position();
         const int length = block.length();
         QList<QTextLayout::FormatRange> selections;
@@ -305,22 +372,24 @@ void LogDocumentLayout::draw(QPainter *painter, const PaintContext &context)
                 selections.append(
                         {selectionStart, selectionEnd - selectionStart, selection.format});
         }
-        layout->draw(painter, QPointF(left, top), selections, clip);
+        layout->draw(painter, QPointF(), selections, clip);
         if (context.cursorPosition >= start && context.cursorPosition < start + length)
-            layout->drawCursor(painter, QPointF(left, top), context.cursorPosition - start);
+            layout->drawCursor(painter, QPointF(), context.cursorPosition - start);
     }
     painter->setPen(pen);
+    dropLinesFarFromView();
+    noticeChange();
 }
 
 int LogDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     if (heights.size() == 0)
         return -1;
-    const qreal left = margin();
-    const int number = heights.indexAt(point.y() - left);
+    const int number = blockAt(point.y());
     const QTextBlock block = document()->findBlockByNumber(number);
-    const QTextLayout *layout = drawnLayout(block);
-    const QPointF local = point - QPointF(left, left + heights.sumBefore(number));
+    const QTextLayout *layout = linesOf(block, number);
+    noticeChange();
+    const QPointF local = point - layout->position();
 
     // As Qt's layout: above or below the text is its start or its end, and an exact hit must
     // fall on a line's text.
@@ -374,13 +443,8 @@ QRectF LogDocumentLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid() || block.blockNumber() >= heights.size())
         return QRectF();
-    const int number = block.blockNumber();
-    QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0) {
-        setExactHeight(number, layOut(layout, block));
-        ownLayouts.push_back(number);
-    }
-    layout->setPosition(QPointF(margin(), margin() + heights.sumBefore(number)));
+    const QTextLayout *layout = linesOf(block, block.blockNumber());
+    noticeChange();
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(layout->position());
     return rect;

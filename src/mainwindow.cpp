@@ -3,7 +3,7 @@
 
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
-#include "logdocumentlayout.h"
+#include "logview.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -22,13 +22,11 @@ MainWindow::MainWindow(QWidget *parent)
     , directoryWatcher(new QFileSystemWatcher(this))
     , pollTimer(new QTimer(this))
     , textToSpeech(new QTextToSpeech(this))
+    , deliveryTimer(new QTimer(this))
 {
     ui->setupUi(this);
-    // The log is read-only, so an undo history would only hold every line a second time; and it
-    // grows all day, so it is laid out only as far as it is seen.
-    QTextDocument *log = ui->textBrowserLogOutput->document();
-    log->setUndoRedoEnabled(false);
-    log->setDocumentLayout(new LogDocumentLayout(log));
+    // The log grows all day, so it is laid out only as far as it is seen.
+    new LogView(ui->textBrowserLogOutput);
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
     const auto markAlertsChanged = [this] {
         alertMatcherStale = true;
@@ -45,6 +43,8 @@ MainWindow::MainWindow(QWidget *parent)
     directoryWatcher->addPath(directory);
     connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &MainWindow::onDirectoryChanged);
+    deliveryTimer->setSingleShot(true);
+    connect(deliveryTimer, &QTimer::timeout, this, &MainWindow::deliverLines);
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
 }
@@ -123,6 +123,14 @@ void MainWindow::logMessage(const QString &message)
 }
 
 void MainWindow::logMessages(const QStringList &messages)
+{
+    if (pendingLines.isEmpty())
+        appendToLog(messages);
+    else
+        pendingLines.append({QString(), messages, QByteArray()});
+}
+
+void MainWindow::appendToLog(const QStringList &messages)
 {
     // Chat lines come from other players: insert them as plain text so that markup in them
     // is shown as typed and never rendered or allowed to load resources.
@@ -232,25 +240,60 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         return;
     }
     const bool flush = heldBackSizes.value(path, -1) == size;
-    const ChatLogText::Lines lines
-            = ChatLogText::takeLines(file.read(size - start), mark.encoding, flush);
-    const qint64 consumed = start + lines.consumed;
+    QByteArray bytes = file.read(size - start);
+    const qint64 complete = ChatLogText::completeLength(bytes, mark.encoding, flush);
+    const qint64 consumed = start + complete;
     filePositions.insert(path, consumed);
     if (consumed < size)
         heldBackSizes.insert(path, size);
     else
         heldBackSizes.remove(path);
 
-    if (lines.lines.isEmpty())
+    if (complete == 0)
         return;
-    const QString prefix = QStringLiteral("New content in ") + channel + QStringLiteral(": ");
-    QStringList messages;
-    messages.reserve(lines.lines.size());
-    for (const QString &line : lines.lines)
-        messages.append(prefix + line);
-    logMessages(messages);
-    for (const QString &line : lines.lines)
-        checkAndReadAlertKeywords(line);
+    bytes.truncate(complete);
+    pendingLines.append({channel, {}, bytes, mark.encoding});
+    if (pendingLines.size() == 1)
+        deliverLines();
+}
+
+void MainWindow::deliverLines()
+{
+    // About a thousand chat lines of the client's, which take some milliseconds to log.
+    constexpr qint64 sliceBytes = 256 * 1024;
+    qint64 budget = sliceBytes;
+    while (!pendingLines.isEmpty() && budget > 0) {
+        PendingLines &next = pendingLines.first();
+        if (next.bytes.isEmpty()) {
+            appendToLog(next.messages);
+            pendingLines.removeFirst();
+            continue;
+        }
+        const QByteArrayView rest = QByteArrayView(next.bytes).sliced(next.delivered);
+        const qint64 length = ChatLogText::sliceLength(rest, next.encoding, budget);
+        const QStringList lines
+                = ChatLogText::takeLines(rest.first(length), next.encoding, true).lines;
+        next.delivered += length;
+        budget -= length;
+        // The log now holds these lines as text; their bytes go, half of what is left at a time.
+        if (next.delivered > next.bytes.size() / 2 && next.delivered < next.bytes.size()) {
+            next.bytes = next.bytes.sliced(next.delivered);
+            next.delivered = 0;
+        }
+        const QString prefix
+                = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
+        QStringList messages;
+        messages.reserve(lines.size());
+        for (const QString &line : lines)
+            messages.append(prefix + line);
+        if (next.delivered == next.bytes.size())
+            pendingLines.removeFirst();
+        appendToLog(messages);
+        for (const QString &line : lines)
+            checkAndReadAlertKeywords(line);
+    }
+    if (!pendingLines.isEmpty())
+        deliveryTimer->start();
 }
 
 void MainWindow::loadAlertKeywords(const QString &path)

@@ -2,6 +2,7 @@
 #define MAINWINDOW_H
 
 #include "alertmatcher.h"
+#include "chatlogtext.h"
 #include "directorylisting.h"
 
 #include <QHash>
@@ -37,6 +38,7 @@ private:
     QString getCurrentTimestamp();
     void logMessage(const QString &message);
     void logMessages(const QStringList &messages);
+    void appendToLog(const QStringList &messages);
     QString chatLogDirectoryPath();
     QString trimStringWithRegex(const QString &fileName);
     QString findLatestLogFile(const QString &directory, const QString &channel);
@@ -45,6 +47,7 @@ private:
     void appendChannel(const QString &channel);
     void addLatestFileToWatcher(const QString &directory, const QString &channel);
     void readNewLines(const QString &channel, const QString &path);
+    void deliverLines();
     void loadAlertKeywords(const QString &path);
     void checkAndReadAlertKeywords(const QString &line);
 
@@ -60,6 +63,19 @@ private:
     // file has not grown by the next poll, that line is taken as it stands.
     QHash<QString, qint64> heldBackSizes;
     DirectoryListing pollListing;
+    // What has been read but not yet logged, in order: the lines of a large read are decoded,
+    // logged and matched a slice at a time, so that the window keeps answering meanwhile, and
+    // messages that come in between wait their turn.
+    struct PendingLines
+    {
+        QString channel;
+        QStringList messages; // logged as they are
+        QByteArray bytes; // of the channel's log file, empty for messages
+        ChatLogText::Encoding encoding = ChatLogText::Encoding::Utf8;
+        qsizetype delivered = 0;
+    };
+    QList<PendingLines> pendingLines;
+    QTimer *deliveryTimer = nullptr;
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;

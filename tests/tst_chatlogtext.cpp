@@ -21,6 +21,8 @@ private slots:
     void takeLines();
     void resumingAnywhereGivesTheSameLines_data();
     void resumingAnywhereGivesTheSameLines();
+    void slicesGiveTheSameLines_data();
+    void slicesGiveTheSameLines();
     void skipPoint_data();
     void skipPoint();
 };
@@ -190,6 +192,44 @@ void tst_ChatLogText::resumingAnywhereGivesTheSameLines()
         }
         QCOMPARE(lines, expected);
         QCOMPARE(position, file.size());
+    }
+}
+
+void tst_ChatLogText::slicesGiveTheSameLines_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<bool>("flush");
+    QTest::newRow("client") << Format::Client << false;
+    QTest::newRow("client, unfinished line taken") << Format::Client << true;
+    QTest::newRow("UTF-8") << Format::Utf8 << false;
+    QTest::newRow("UTF-8, unfinished line taken") << Format::Utf8 << true;
+}
+
+void tst_ChatLogText::slicesGiveTheSameLines()
+{
+    QFETCH(Format, format);
+    QFETCH(bool, flush);
+
+    const Encoding encoding = format == Format::Client ? Encoding::Utf16LE : Encoding::Utf8;
+    QByteArray bytes = ChatLogFixture::line(format, QStringLiteral("short"))
+            + ChatLogFixture::line(format, QString(300, u'\u6e2c'))
+            + ChatLogFixture::line(format, QString())
+            + ChatLogFixture::line(format, QStringLiteral("o7"))
+            + ChatLogFixture::encode(format, QStringLiteral("unfinished \U0001F680"));
+    const ChatLogText::Lines whole = ChatLogText::takeLines(bytes, encoding, flush);
+    QCOMPARE(ChatLogText::completeLength(bytes, encoding, flush), whole.consumed);
+    bytes.truncate(whole.consumed);
+
+    // However small the slices, each ends with a line, and together they are the whole read.
+    for (qint64 maximum = 1; maximum <= bytes.size(); ++maximum) {
+        QStringList lines;
+        for (QByteArrayView rest(bytes); !rest.isEmpty();) {
+            const qint64 length = ChatLogText::sliceLength(rest, encoding, maximum);
+            QVERIFY(length > 0);
+            lines += ChatLogText::takeLines(rest.first(length), encoding, true).lines;
+            rest = rest.sliced(length);
+        }
+        QCOMPARE(lines, whole.lines);
     }
 }
 

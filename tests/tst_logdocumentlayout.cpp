@@ -17,6 +17,7 @@ struct DocumentPair
     // Appends the lines to both documents, in one insertion each, as the log does.
     void append(const QStringList &lines);
     QList<QTextDocument *> both() { return {&log, &qt}; }
+    void refineAll();
 
     QTextDocument log;
     LogDocumentLayout *layout = new LogDocumentLayout(&log);
@@ -50,6 +51,27 @@ void DocumentPair::append(const QStringList &lines)
     }
 }
 
+void DocumentPair::refineAll()
+{
+    while (layout->refine(QDeadlineTimer::Forever)) { }
+}
+
+static int exactCount(const LogDocumentLayout *layout)
+{
+    int count = 0;
+    for (int number = 0; number < layout->blockCount(); ++number)
+        count += layout->isExact(number);
+    return count;
+}
+
+static int countWithLines(QTextDocument *document)
+{
+    int count = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        count += block.layout()->lineCount() > 0;
+    return count;
+}
+
 // Each case expects the log's layout to give what Qt's own gives.
 class tst_LogDocumentLayout : public QObject
 {
@@ -58,31 +80,45 @@ class tst_LogDocumentLayout : public QObject
 private slots:
     void sameAsQtLayout_data();
     void sameAsQtLayout();
-    void largeChangeIsExactOnceSeen();
-    void appendsKeepEarlierHeights();
+    void largeChangeIsEstimatedUntilSeenOrRefined();
+    void newWidthOrFontWrapsAnew();
+    void walkingThroughKeepsFewLines();
+    void keepingAllLinesMatchesQtLayout();
 
 private:
-    static QImage render(QTextDocument *document, int selectionStart, int selectionEnd);
+    // Draws the document's part in rect, or all of it as Qt's layout sizes it.
+    static QImage render(QTextDocument *document, const QRect &rect, int selectionStart = 0,
+                         int selectionEnd = 0);
+    static QRect whole(DocumentPair &documents);
     static void compareGeometry(DocumentPair &documents);
+    static void compareOwnLayouts(DocumentPair &documents, int first, int last);
 };
 
-QImage tst_LogDocumentLayout::render(QTextDocument *document, int selectionStart, int selectionEnd)
+QImage tst_LogDocumentLayout::render(QTextDocument *document, const QRect &rect, int selectionStart,
+                                     int selectionEnd)
 {
-    const QSize size = document->documentLayout()->documentSize().toSize();
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image(rect.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
+    painter.translate(-rect.topLeft());
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(QPointF(0, 0), size);
-    QAbstractTextDocumentLayout::Selection selection;
-    selection.cursor = QTextCursor(document);
-    selection.cursor.setPosition(selectionStart);
-    selection.cursor.setPosition(selectionEnd, QTextCursor::KeepAnchor);
-    selection.format.setBackground(Qt::darkBlue);
-    selection.format.setForeground(Qt::yellow);
-    context.selections.append(selection);
+    context.clip = rect;
+    if (selectionEnd > selectionStart) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(selectionStart);
+        selection.cursor.setPosition(selectionEnd, QTextCursor::KeepAnchor);
+        selection.format.setBackground(Qt::darkBlue);
+        selection.format.setForeground(Qt::yellow);
+        context.selections.append(selection);
+    }
     document->documentLayout()->draw(&painter, context);
     return image;
+}
+
+QRect tst_LogDocumentLayout::whole(DocumentPair &documents)
+{
+    return QRect(QPoint(0, 0), documents.qt.documentLayout()->documentSize().toSize());
 }
 
 void tst_LogDocumentLayout::compareGeometry(DocumentPair &documents)
@@ -111,6 +147,22 @@ void tst_LogDocumentLayout::compareGeometry(DocumentPair &documents)
                                              .arg(hit)
                                              .arg(expected)));
             }
+        }
+    }
+}
+
+// Qt's cursor, selection and accessibility code read a paragraph's own layout: its place and its
+// lines must be the ones Qt's layout gives it.
+void tst_LogDocumentLayout::compareOwnLayouts(DocumentPair &documents, int first, int last)
+{
+    for (int number = first; number <= last; ++number) {
+        const QTextLayout *log = documents.log.findBlockByNumber(number).layout();
+        const QTextLayout *qt = documents.qt.findBlockByNumber(number).layout();
+        QCOMPARE(log->position(), qt->position());
+        QCOMPARE(log->lineCount(), qt->lineCount());
+        for (int line = 0; line < qt->lineCount(); ++line) {
+            QCOMPARE(log->lineAt(line).rect(), qt->lineAt(line).rect());
+            QCOMPARE(log->lineAt(line).textStart(), qt->lineAt(line).textStart());
         }
     }
 }
@@ -149,13 +201,16 @@ void tst_LogDocumentLayout::sameAsQtLayout()
     documents.append(lines.mid(0, 1));
     documents.append(lines.mid(1));
     QCOMPARE(documents.log.toPlainText(), documents.qt.toPlainText());
-    compareGeometry(documents);
-
+    // Drawn paragraphs are exact at once, and keep their lines where Qt's code looks for them.
     const int end = documents.qt.characterCount() - 1;
-    QCOMPARE(render(&documents.log, end / 3, end - 1), render(&documents.qt, end / 3, end - 1));
+    const QRect all = whole(documents);
+    QCOMPARE(render(&documents.log, all, end / 3, end - 1),
+             render(&documents.qt, all, end / 3, end - 1));
+    compareOwnLayouts(documents, 0, documents.qt.blockCount() - 1);
+    compareGeometry(documents);
 }
 
-void tst_LogDocumentLayout::largeChangeIsExactOnceSeen()
+void tst_LogDocumentLayout::largeChangeIsEstimatedUntilSeenOrRefined()
 {
     QStringList lines;
     for (int i = 0; i < 2000; ++i)
@@ -163,38 +218,80 @@ void tst_LogDocumentLayout::largeChangeIsExactOnceSeen()
     DocumentPair documents(320);
     documents.append(lines);
     LogDocumentLayout *layout = documents.layout;
-    QCOMPARE(layout->estimatedBlockCount(), 2000 - LogDocumentLayout::exactChange);
-    // The newest lines, the ones the view shows, have their true heights at once.
-    for (QTextBlock a = documents.log.lastBlock(), b = documents.qt.lastBlock();
-         a.blockNumber() >= 2000 - LogDocumentLayout::exactChange;
-         a = a.previous(), b = b.previous())
-        QCOMPARE(layout->blockBoundingRect(a).height(),
-                 documents.qt.documentLayout()->blockBoundingRect(b).height());
+    // The cursor's paragraph, the last, is laid out as the cursor moves there.
+    QCOMPARE(exactCount(layout), 1);
 
-    render(&documents.log, 0, 0);
-    QCOMPARE(layout->estimatedBlockCount(), 0);
+    // What is drawn is exact, and so is what the view asks for.
+    render(&documents.log, QRect(0, int(layout->blockTop(1000)), 320, 200));
+    QVERIFY(layout->isExact(1000));
+    QVERIFY(!layout->isExact(0));
+    const QTextBlock last = documents.log.lastBlock();
+    QCOMPARE(layout->blockBoundingRect(last).height(),
+             documents.qt.documentLayout()->blockBoundingRect(documents.qt.lastBlock()).height());
+    QVERIFY(layout->isExact(last.blockNumber()));
+
+    // Refining goes on from where it stopped, at least one paragraph at a time.
+    QVERIFY(layout->refine(QDeadlineTimer(0)));
+    QVERIFY(layout->isExact(0));
+    QVERIFY(!layout->isRefined());
+    documents.refineAll();
+    QVERIFY(layout->isRefined());
+    QCOMPARE(exactCount(layout), 2000);
     compareGeometry(documents);
 }
 
-void tst_LogDocumentLayout::appendsKeepEarlierHeights()
+void tst_LogDocumentLayout::newWidthOrFontWrapsAnew()
 {
     DocumentPair documents(300);
     for (int poll = 0; poll < 50; ++poll)
         documents.append({QStringLiteral("poll %1 ").arg(poll).repeated(poll % 9 + 1)});
-    QCOMPARE(documents.layout->estimatedBlockCount(), 0);
+    documents.refineAll();
     compareGeometry(documents);
 
-    // A new width or font makes every line wrap anew; they are exact again once drawn.
     for (QTextDocument *document : documents.both())
         document->setPageSize(QSizeF(180, -1));
-    render(&documents.log, 0, 0);
+    QVERIFY(!documents.layout->isRefined());
+    documents.refineAll();
     compareGeometry(documents);
+
     QFont font = documents.log.defaultFont();
     font.setPointSizeF(font.pointSizeF() * 1.5);
     for (QTextDocument *document : documents.both())
         document->setDefaultFont(font);
-    render(&documents.log, 0, 0);
+    documents.refineAll();
     compareGeometry(documents);
+    render(&documents.log, whole(documents));
+    compareOwnLayouts(documents, 0, 49);
+}
+
+void tst_LogDocumentLayout::walkingThroughKeepsFewLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines.append(QStringLiteral("line %1").arg(i));
+    DocumentPair documents(400);
+    documents.append(lines);
+    const qreal height = documents.layout->documentSize().height();
+    for (int top = 0; top < height; top += 200)
+        render(&documents.log, QRect(0, top, 400, 200));
+    // Every paragraph was drawn once, but only those near the last view keep their lines.
+    QVERIFY2(countWithLines(&documents.log) < 2500,
+             qPrintable(QString::number(countWithLines(&documents.log))));
+    QVERIFY(documents.log.lastBlock().layout()->lineCount() > 0);
+}
+
+void tst_LogDocumentLayout::keepingAllLinesMatchesQtLayout()
+{
+    QStringList lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.append(QStringLiteral("line %1 ").arg(i).repeated(1 + i % 5));
+    DocumentPair documents(260);
+    documents.append(lines);
+    documents.layout->keepAllLines();
+    documents.refineAll();
+    QCOMPARE(countWithLines(&documents.log), 3000);
+    documents.qt.documentLayout()->blockBoundingRect(documents.qt.lastBlock());
+    compareOwnLayouts(documents, 0, 2999);
 }
 
 QTEST_MAIN(tst_LogDocumentLayout)

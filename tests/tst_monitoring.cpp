@@ -3,6 +3,7 @@
 #include "testsandbox.h"
 #include "windowprobe.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -38,6 +39,8 @@ private slots:
     void truncatedOrReplacedFileIsReadFromStart_data();
     void truncatedOrReplacedFileIsReadFromStart();
     void channelsInMonitorListOrder();
+    void largeReadIsLoggedWholeAndInOrder_data() { formats(); }
+    void largeReadIsLoggedWholeAndInOrder();
     void fileThatCannotBeOpened();
     void oddBytesAreDeliveredOnce();
     void hugeLineWithoutLineEnd();
@@ -371,6 +374,44 @@ void tst_Monitoring::channelsInMonitorListOrder()
                                      {QStringLiteral("l1"), QStringLiteral("l2")})
                      + WindowProbe::newContent(QStringLiteral("Corp"),
                                                {QStringLiteral("c1"), QStringLiteral("c2")}));
+}
+
+void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
+{
+    QFETCH(Format, format);
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), "cyno:cyno up\n"));
+    QStringList texts = numberedLines(QStringLiteral("x up in Jita, hostiles on the gate"), 6000);
+    for (int i = 0; i < texts.size(); i += 1000)
+        texts[i] += QStringLiteral(" cyno");
+    write(localFile,
+          ChatLogFixture::fileStart(format, QStringLiteral("Local")) + chatLines(format, texts));
+    MainWindow window;
+    window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
+    addChannel(window, QStringLiteral("Local"));
+    newMessages(window);
+
+    // The read is logged a slice at a time, and what comes meanwhile comes after it.
+    poll(window);
+    qsizetype loggedAtFirstEvent = -1;
+    QTimer::singleShot(0, &window,
+                       [&] { loggedAtFirstEvent = WindowProbe::logLines(&window).size(); });
+    QVERIFY(QMetaObject::invokeMethod(&window, "onDirectoryChanged",
+                                      Q_ARG(QString, sandbox->chatLogPath())));
+    append(localFile, chatLines(format, {QStringLiteral("later")}));
+    poll(window);
+    const QStringList expected
+            = WindowProbe::newContent(QStringLiteral("Local"),
+                                      ChatLogFixture::startLines(format, QStringLiteral("Local"))
+                                              + readLines(format, texts))
+            + QStringList{QStringLiteral("Directory changed: ") + sandbox->chatLogPath()}
+            + WindowProbe::newContent(QStringLiteral("Local"),
+                                      readLines(format, {QStringLiteral("later")}));
+    QTRY_VERIFY(loggedAtFirstEvent >= 0);
+    QVERIFY2(loggedAtFirstEvent < messagesSeen + expected.size(),
+             "the window waited for the whole read");
+    QTRY_COMPARE(WindowProbe::logMessages(&window).size(), messagesSeen + expected.size());
+    QCOMPARE(newMessages(window), expected);
+    QCOMPARE(sandbox->spokenTexts(), QStringList(6, QStringLiteral("cyno,cyno up")));
 }
 
 void tst_Monitoring::fileThatCannotBeOpened()

@@ -1,0 +1,47 @@
+#ifndef LOGVIEW_H
+#define LOGVIEW_H
+
+#include <QObject>
+#include <QTimer>
+
+QT_BEGIN_NAMESPACE
+class QScrollBar;
+class QTextBrowser;
+QT_END_NAMESPACE
+
+class LogDocumentLayout;
+
+// Makes a QTextBrowser the view of the activity log, a document laid out by LogDocumentLayout,
+// and keeps what the user sees steady while that layout works: the paragraphs in and around the
+// view are laid out before they are painted; as estimated heights become exact, the paragraph at
+// the top of the view keeps its place, or, while the view shows the newest line, the end of the
+// log keeps its; and the rest is laid out in small steps while the program is idle, until the
+// scroll bar tells the true length.
+class LogView : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LogView(QTextBrowser *view);
+
+private:
+    void viewMoved(int value);
+    void settle();
+    void keepPlace();
+    void refineWhileIdle();
+
+    QTextBrowser *view = nullptr;
+    QScrollBar *scrollBar = nullptr;
+    LogDocumentLayout *layout = nullptr;
+    QTimer refineTimer;
+    // Where the view is: at some distance from the end of the log, or at some offset into the
+    // paragraph at its top.
+    bool followsEnd = true;
+    qreal distanceFromEnd = 0;
+    int topBlock = 0;
+    qreal offsetInTopBlock = 0;
+    bool keepingPlace = false;
+    bool settling = false;
+};
+
+#endif // LOGVIEW_H

@@ -1,0 +1,355 @@
+#include "logdocumentlayout.h"
+#include "logview.h"
+
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QWheelEvent>
+
+// Lines of the lengths a log holds, most of which wrap once or twice in the views below: of narrow
+// letters, wide ones and CJK, so that heights estimated from their lengths are often wrong.
+static QStringList logLines(int count, int first = 0)
+{
+    static const QString words[] = {QStringLiteral("ill lit "), QStringLiteral("WWM MW "),
+                                    QStringLiteral("\u65e5\u672c ")};
+    QStringList lines;
+    for (int i = first; i < first + count; ++i) {
+        lines.append(QStringLiteral("2024-03-15 18:45:09 New content in Local: Pilot %1 > ").arg(i)
+                     + words[i % 3].repeated(i % 17));
+    }
+    return lines;
+}
+
+// As the log takes lines: one insertion, then the cursor to the end, which shows the newest line.
+static void append(QTextBrowser *view, const QStringList &lines)
+{
+    QTextDocument *document = view->document();
+    QString text;
+    for (const QString &line : lines) {
+        if (!text.isEmpty() || !document->isEmpty())
+            text += QChar::ParagraphSeparator;
+        text += line;
+    }
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    QTextCursor cursor = view->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    view->setTextCursor(cursor);
+}
+
+static LogDocumentLayout *layoutOf(QTextBrowser *view)
+{
+    return qobject_cast<LogDocumentLayout *>(view->document()->documentLayout());
+}
+
+static void wheel(QTextBrowser *view, int notches, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *viewport = view->viewport();
+    const QPointF position(viewport->width() / 2, viewport->height() / 2);
+    QWheelEvent event(position, viewport->mapToGlobal(position), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// The place on screen of the character at a point of the viewport: where the user's eye is.
+struct Marker
+{
+    Marker(QTextBrowser *view, QPoint point)
+        : view(view)
+        , cursor(view->cursorForPosition(point))
+        , top(view->cursorRect(cursor).top())
+    { }
+    int movedBy() const { return view->cursorRect(cursor).top() - top; }
+
+    QTextBrowser *view;
+    QTextCursor cursor;
+    int top;
+};
+
+class tst_LogView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newestLineStaysInView_data();
+    void newestLineStaysInView();
+    void textStaysPutWhileHeightsBecomeExact();
+    void wheelMovesTextByTheScrollAmount();
+    void pageUpVisitsEveryRowOnce();
+    void sameAsQtViewOnceExact();
+    void accessibleTextAsQtView_data();
+    void accessibleTextAsQtView();
+    void pointerAndMenuLayOutNothingFarAway();
+
+private:
+    void showBoth();
+    void waitUntilRefined();
+
+    std::unique_ptr<QTextBrowser> log;
+    std::unique_ptr<QTextBrowser> qt;
+};
+
+void tst_LogView::init()
+{
+    log = std::make_unique<QTextBrowser>();
+    new LogView(log.get());
+    log->resize(560, 260);
+    log->show();
+    QVERIFY(QTest::qWaitForWindowExposed(log.get()));
+}
+
+void tst_LogView::cleanup()
+{
+    qt.reset();
+    log.reset();
+}
+
+// Qt's own view of the same size beside the log's, for the cases where both must agree.
+void tst_LogView::showBoth()
+{
+    qt = std::make_unique<QTextBrowser>();
+    qt->document()->setUndoRedoEnabled(false);
+    qt->resize(log->size());
+    qt->show();
+    QVERIFY(QTest::qWaitForWindowExposed(qt.get()));
+}
+
+void tst_LogView::waitUntilRefined()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(layoutOf(log.get())->isRefined(), 30000);
+    QCoreApplication::processEvents();
+}
+
+void tst_LogView::newestLineStaysInView_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("narrower") << "narrower";
+    QTest::newRow("wider") << "wider";
+    QTest::newRow("lower") << "lower";
+    QTest::newRow("zoom in") << "zoom in";
+    QTest::newRow("zoom out") << "zoom out";
+}
+
+void tst_LogView::newestLineStaysInView()
+{
+    QFETCH(QString, change);
+
+    // Most of a large read is estimated when the view changes. The user had scrolled up, and a
+    // new line took the view back to the end.
+    append(log.get(), logLines(5000));
+    QCoreApplication::processEvents();
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    append(log.get(), logLines(1, 5000));
+    QCoreApplication::processEvents();
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+    if (change == "narrower")
+        log->resize(400, log->height());
+    else if (change == "wider")
+        log->resize(900, log->height());
+    else if (change == "lower")
+        log->resize(log->width(), 150);
+    else
+        wheel(log.get(), change == "zoom in" ? 2 : -1, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY2(log->viewport()->rect().contains(log->cursorRect()),
+             qPrintable(QStringLiteral("cursor at %1, view %2 high")
+                                .arg(log->cursorRect().top())
+                                .arg(log->viewport()->height())));
+    // And as the rest becomes exact.
+    waitUntilRefined();
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+}
+
+void tst_LogView::textStaysPutWhileHeightsBecomeExact()
+{
+    append(log.get(), logLines(5000));
+    QScrollBar *bar = log->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!layoutOf(log.get())->isRefined());
+    const Marker marker(log.get(), QPoint(40, 100));
+    const int value = bar->value();
+    while (!layoutOf(log.get())->isRefined()) {
+        QTest::qWait(20);
+        QCOMPARE(marker.movedBy(), 0);
+    }
+    // The scroll bar moved instead, by what the heights above the view changed.
+    QVERIFY(bar->value() != value);
+    QCOMPARE(marker.movedBy(), 0);
+}
+
+void tst_LogView::wheelMovesTextByTheScrollAmount()
+{
+    append(log.get(), logLines(5000));
+    QScrollBar *bar = log->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int notch = QApplication::wheelScrollLines() * bar->singleStep();
+    for (int i = 0; i < 40; ++i) {
+        const Marker marker(log.get(), QPoint(40, 10));
+        const bool up = i % 5 != 4;
+        wheel(log.get(), up ? 1 : -1);
+        QCoreApplication::processEvents();
+        QCOMPARE(marker.movedBy(), up ? notch : -notch);
+    }
+}
+
+void tst_LogView::pageUpVisitsEveryRowOnce()
+{
+    append(log.get(), logLines(3000));
+    QCoreApplication::processEvents();
+    QScrollBar *bar = log->verticalScrollBar();
+    log->setFocus();
+    // The row at the top goes to the bottom edge: the next page begins right above it.
+    for (int page = 0; page < 30; ++page) {
+        const Marker marker(log.get(), QPoint(40, 0));
+        QTest::keyClick(log.get(), Qt::Key_PageUp);
+        QCoreApplication::processEvents();
+        QCOMPARE(marker.movedBy(), bar->pageStep());
+    }
+    for (int page = 0; page < 30; ++page) {
+        const Marker marker(log.get(), QPoint(40, 0));
+        QTest::keyClick(log.get(), Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+        QCOMPARE(marker.movedBy(), -bar->pageStep());
+    }
+}
+
+void tst_LogView::sameAsQtViewOnceExact()
+{
+    showBoth();
+    const QStringList lines = logLines(600);
+    for (QTextBrowser *view : {log.get(), qt.get()}) {
+        append(view, lines.mid(0, 1));
+        append(view, lines.mid(1));
+    }
+    waitUntilRefined();
+    QCOMPARE(log->verticalScrollBar()->maximum(), qt->verticalScrollBar()->maximum());
+    for (const qreal at : {1.0, 0.5, 0.0}) {
+        for (QTextBrowser *view : {log.get(), qt.get()})
+            view->verticalScrollBar()->setValue(int(view->verticalScrollBar()->maximum() * at));
+        QCoreApplication::processEvents();
+        QCOMPARE(log->viewport()->grab().toImage(), qt->viewport()->grab().toImage());
+        for (int y = 0; y < log->viewport()->height(); y += 7) {
+            for (int x = 0; x < log->viewport()->width(); x += 23)
+                QCOMPARE(log->cursorForPosition(QPoint(x, y)).position(),
+                         qt->cursorForPosition(QPoint(x, y)).position());
+        }
+    }
+}
+
+void tst_LogView::accessibleTextAsQtView_data()
+{
+    QTest::addColumn<bool>("keepAllLines");
+    QTest::newRow("text on screen") << false;
+    // As while an assistive technology is active.
+    QTest::newRow("all text") << true;
+}
+
+void tst_LogView::accessibleTextAsQtView()
+{
+    QFETCH(bool, keepAllLines);
+
+    showBoth();
+    if (keepAllLines)
+        layoutOf(log.get())->keepAllLines();
+    const QStringList lines = logLines(400);
+    for (QTextBrowser *view : {log.get(), qt.get()})
+        append(view, lines);
+    waitUntilRefined();
+    for (QTextBrowser *view : {log.get(), qt.get()}) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 3);
+        QTextCursor selection(view->document());
+        selection.setPosition(view->cursorForPosition(QPoint(50, 30)).position());
+        selection.setPosition(view->cursorForPosition(QPoint(200, 90)).position(),
+                              QTextCursor::KeepAnchor);
+        view->setTextCursor(selection);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(log->verticalScrollBar()->value(), qt->verticalScrollBar()->value());
+
+    QAccessibleTextInterface *a = QAccessible::queryAccessibleInterface(log.get())->textInterface();
+    QAccessibleTextInterface *b = QAccessible::queryAccessibleInterface(qt.get())->textInterface();
+    QVERIFY(a && b);
+    QCOMPARE(a->characterCount(), b->characterCount());
+    QCOMPARE(a->text(0, a->characterCount()), b->text(0, b->characterCount()));
+    QCOMPARE(a->cursorPosition(), b->cursorPosition());
+    QCOMPARE(a->selectionCount(), 1);
+    int aStart, aEnd, bStart, bEnd;
+    a->selection(0, &aStart, &aEnd);
+    b->selection(0, &bStart, &bEnd);
+    QCOMPARE(QList<int>({aStart, aEnd}), QList<int>({bStart, bEnd}));
+
+    const QRect screen(log->viewport()->mapToGlobal(QPoint(0, 0)), log->viewport()->size());
+    int onScreen = 0;
+    for (int offset = 0; offset < b->characterCount(); ++offset) {
+        const QRect expected = b->characterRect(offset);
+        // The two views stand at different places on the screen.
+        const QRect rect = a->characterRect(offset).translated(
+                qt->viewport()->mapToGlobal(QPoint()) - log->viewport()->mapToGlobal(QPoint()));
+        if (!keepAllLines && !screen.intersects(a->characterRect(offset)))
+            continue;
+        ++onScreen;
+        if (rect != expected)
+            QFAIL(qPrintable(QStringLiteral("character %1 at %2,%3 %4x%5, not %6,%7 %8x%9")
+                                     .arg(offset)
+                                     .arg(rect.x())
+                                     .arg(rect.y())
+                                     .arg(rect.width())
+                                     .arg(rect.height())
+                                     .arg(expected.x())
+                                     .arg(expected.y())
+                                     .arg(expected.width())
+                                     .arg(expected.height())));
+    }
+    QVERIFY(onScreen > 500);
+    for (int y = 0; y < log->viewport()->height(); y += 5) {
+        for (int x = 0; x < log->viewport()->width(); x += 11) {
+            QCOMPARE(a->offsetAtPoint(log->viewport()->mapToGlobal(QPoint(x, y))),
+                     b->offsetAtPoint(qt->viewport()->mapToGlobal(QPoint(x, y))));
+        }
+    }
+}
+
+void tst_LogView::pointerAndMenuLayOutNothingFarAway()
+{
+    append(log.get(), logLines(20000));
+    QCoreApplication::processEvents();
+    const auto withLines = [this] {
+        int count = 0;
+        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+            count += block.layout()->lineCount() > 0;
+        return count;
+    };
+    const int before = withLines();
+    QWindow *window = log->windowHandle();
+    const QPoint onText = log->viewport()->mapTo(log.get(), QPoint(30, 120));
+    // Right after a new line, the pointer crosses the text, clicks and opens the menu there.
+    append(log.get(), logLines(1, 20000));
+    for (int i = 0; i < 5; ++i)
+        QTest::mouseMove(window, onText + QPoint(10 * i, 0));
+    QTest::mouseClick(window, Qt::LeftButton, {}, onText);
+    QTimer::singleShot(0, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QTest::mouseClick(window, Qt::RightButton, {}, onText);
+    QCoreApplication::processEvents();
+    QVERIFY2(withLines() < before + 200,
+             qPrintable(QStringLiteral("%1 paragraphs laid out, %2 before")
+                                .arg(withLines())
+                                .arg(before)));
+}
+
+QTEST_MAIN(tst_LogView)
+#include "tst_logview.moc"
