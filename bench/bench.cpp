@@ -1,12 +1,17 @@
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
+// BENCH_PARTS picks the tables ("directory,alerts,long,read,interactions" by default),
 // BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
 // lines of the big log read at once and of the alert matching (100,000 by default), BENCH_ENTRIES
 // the number of alert entries (1,000 by default), BENCH_LONG_LINES the lines of the long run
-// (1,000,000 by default).
+// (1,000,000 by default), BENCH_INTERACTION_LINES the logs that the interactions are tried on
+// ("100000,1000000" by default) and BENCH_QT_LAYOUT_LINES up to which of them Qt's own layout is
+// tried beside (100,000 by default).
 #include "alertmatcher.h"
+#include "benchtools.h"
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
+#include "interactions.h"
 #include "literalrules.h"
 #include "mainwindow.h"
 
@@ -15,10 +20,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -27,114 +29,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-
-static double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-static double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-// The median of a few runs, in milliseconds, so that one slow run does not decide the figure.
-static double medianMs(const std::function<void()> &work, int runs = 5)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.append(elapsedMs(work));
-    return median(times);
-}
-
-// Medians of two kinds of work run by turns, so that a drift of the machine (its file cache, other
-// processes) weighs on both alike.
-static std::pair<double, double> medianPairMs(const std::function<void()> &first,
-                                              const std::function<void()> &second, int runs = 7)
-{
-    QList<double> firstTimes;
-    QList<double> secondTimes;
-    for (int i = 0; i < runs; ++i) {
-        firstTimes.append(elapsedMs(first));
-        secondTimes.append(elapsedMs(second));
-    }
-    return {median(firstTimes), median(secondTimes)};
-}
-
-static void row(const char *what, int count, double ms, double referenceMs)
-{
-    std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", what, count, ms, referenceMs, ms / referenceMs);
-}
-
-// One file per channel and day, 20 files a channel: names like a real directory's.
-static QString makeDirectory(const QString &home, int files)
-{
-    const QString directory = home + QStringLiteral("/Documents/EVE/logs/Chatlogs");
-    QDir().mkpath(directory);
-    const int channels = std::max(1, files / 20);
-    for (int i = 0; i < files; ++i) {
-        const QString name = QStringLiteral("Channel %1_2024%2%3_184502_1234567890.txt")
-                                     .arg(i % channels, 4, 10, QLatin1Char('0'))
-                                     .arg(1 + (i / channels) % 12, 2, 10, QLatin1Char('0'))
-                                     .arg(1 + (i / channels / 12) % 28, 2, 10, QLatin1Char('0'));
-        QFile file(directory + u'/' + name);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot create %s", qPrintable(file.fileName()));
-    }
-    return directory;
-}
-
-static void monitor(MainWindow &window, const QString &channel)
-{
-    auto *catalogue = window.findChild<QListWidget *>(QStringLiteral("listWidgetChatChannels"));
-    const QList<QListWidgetItem *> items = catalogue->findItems(channel, Qt::MatchExactly);
-    if (items.isEmpty())
-        qFatal("no channel %s", qPrintable(channel));
-    catalogue->setCurrentItem(items.first());
-    window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
-}
-
-static void poll(MainWindow &window)
-{
-    QMetaObject::invokeMethod(&window, "checkFileUpdates");
-}
-
-// Chat lines in the client's own format: UTF-16LE, U+FEFF and CR LF per line.
-static QByteArray clientLines(int first, int count)
-{
-    QString text;
-    for (int i = first; i < first + count; ++i) {
-        text += QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles "
-                               "on the gate, need help\r\n")
-                        .arg(i % 500)
-                        .arg(i);
-    }
-    QStringEncoder encoder(QStringConverter::Utf16LE);
-    return encoder.encode(text);
-}
-
-// A whole log file: the UTF-16LE mark, then the lines.
-static QByteArray clientLog(int lines)
-{
-    return QByteArray("\xFF\xFE", 2) + clientLines(0, lines);
-}
-
-static qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
 
 // A day beside a busy channel: the log takes lines poll after poll, far past its bound.
 static void longRun(int totalLines)
@@ -143,25 +37,24 @@ static void longRun(int totalLines)
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString path
             = makeDirectory(home.path(), 0) + QStringLiteral("/Long_20240315_184502_1.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("\xFF\xFE", 2) != 2)
+    if (!appendToFile(path, QByteArray("\xFF\xFE", 2)))
         qFatal("cannot write the long log");
-    file.close();
 
     MainWindow window;
     window.resize(800, 600);
     window.show();
     monitor(window, QStringLiteral("Long"));
     poll(window);
-    QTextDocument *log = window.findChild<QTextBrowser *>()->document();
+    QTextDocument *log = activityLog(window)->document();
     int written = 0;
     const auto pollOf = [&](int lines) {
-        if (!file.open(QIODevice::Append) || file.write(clientLines(written, lines)) <= 0)
+        if (!appendToFile(path, clientLines(written, lines)))
             qFatal("cannot append to the long log");
-        file.close();
         written += lines;
+        const int expected = logLineCount(window) + lines;
         return elapsedMs([&] {
             poll(window);
+            waitForLog(window, expected);
             QCoreApplication::processEvents();
         });
     };
@@ -263,13 +156,14 @@ static void firstRead(int lines)
     monitor(window, QStringLiteral("Big"));
     timer.start();
     poll(window);
+    waitForLog(window, lines);
     const double read = timer.nsecsElapsed() / 1e6;
     // The reference: the same lines appended one paragraph at a time, as QTextEdit::append does.
     const QStringList decoded = ChatLogText::takeLines(QByteArrayView(content).sliced(2),
                                                        ChatLogText::Encoding::Utf16LE, false)
                                         .lines;
     QTextBrowser reference;
-    reference.resize(window.findChild<QTextBrowser *>()->size());
+    reference.resize(activityLog(window)->size());
     reference.show();
     timer.restart();
     for (const QString &line : decoded) {
@@ -353,21 +247,11 @@ static int bareListing(const QString &directory)
     return count;
 }
 
-int main(int argc, char **argv)
+static void directoryFigures(const QList<int> &sizes)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef BENCH_PLUGIN_PATH
-    if (qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH"))
-        qputenv("QT_PLUGIN_PATH", BENCH_PLUGIN_PATH);
-#endif
-    QApplication app(argc, argv);
-
     std::printf("%-38s %7s %10s %10s %7s\n", "figure (ms, median of 5 or 7)", "files", "time",
                 "reference", "ratio");
-    const QString sizes = qEnvironmentVariable("BENCH_FILES", QStringLiteral("1000,10000,50000"));
-    for (const QString &size : sizes.split(u',')) {
-        const int files = size.toInt();
+    for (const int files : sizes) {
         QTemporaryDir home;
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
@@ -404,11 +288,42 @@ int main(int argc, char **argv)
         poll(window);
         row("poll, 10 channels, nothing new", files, medianMs([&] { poll(window); }), bare);
     }
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef BENCH_PLUGIN_PATH
+    if (qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH"))
+        qputenv("QT_PLUGIN_PATH", BENCH_PLUGIN_PATH);
+#endif
+    QApplication app(argc, argv);
+
+    const QStringList parts
+            = qEnvironmentVariable("BENCH_PARTS",
+                                   QStringLiteral("directory,alerts,long,read,interactions"))
+                      .split(u',');
+    const auto numbers = [](const char *variable, const char *fallback) {
+        QList<int> values;
+        for (const QString &value :
+             qEnvironmentVariable(variable, QString::fromLatin1(fallback)).split(u','))
+            values.append(value.toInt());
+        return values;
+    };
+    if (parts.contains(QStringLiteral("directory")))
+        directoryFigures(numbers("BENCH_FILES", "1000,10000,50000"));
     const int lines = qEnvironmentVariableIntValue("BENCH_LINES");
     const int entries = qEnvironmentVariableIntValue("BENCH_ENTRIES");
-    alertMatching(lines > 0 ? lines : 100000, entries > 0 ? entries : 1000);
+    if (parts.contains(QStringLiteral("alerts")))
+        alertMatching(lines > 0 ? lines : 100000, entries > 0 ? entries : 1000);
     const int longLines = qEnvironmentVariableIntValue("BENCH_LONG_LINES");
-    longRun(longLines > 0 ? longLines : 1000000);
-    firstRead(lines > 0 ? lines : 100000);
+    if (parts.contains(QStringLiteral("long")))
+        longRun(longLines > 0 ? longLines : 1000000);
+    if (parts.contains(QStringLiteral("read")))
+        firstRead(lines > 0 ? lines : 100000);
+    if (parts.contains(QStringLiteral("interactions")))
+        largeReadsAndInteractions(numbers("BENCH_INTERACTION_LINES", "100000,1000000"),
+                                  numbers("BENCH_QT_LAYOUT_LINES", "100000").first());
     return 0;
 }
