@@ -4,11 +4,13 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QWheelEvent>
 
 // Lines of the lengths a log holds, most of which wrap once or twice in the views below: of narrow
@@ -86,6 +88,8 @@ private slots:
     void wheelMovesTextByTheScrollAmount();
     void pageUpVisitsEveryRowOnce();
     void sameAsQtViewOnceExact();
+    void selectionAsQtView_data();
+    void selectionAsQtView();
     void accessibleTextAsQtView_data();
     void accessibleTextAsQtView();
     void pointerAndMenuLayOutNothingFarAway();
@@ -246,6 +250,57 @@ void tst_LogView::sameAsQtViewOnceExact()
                          qt->cursorForPosition(QPoint(x, y)).position());
         }
     }
+}
+
+void tst_LogView::selectionAsQtView_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("drag") << "drag";
+    QTest::newRow("double-click") << "double-click";
+    QTest::newRow("triple-click") << "triple-click";
+    QTest::newRow("shift-click") << "shift-click";
+    QTest::newRow("Select All, Ctrl+C") << "select all";
+}
+
+void tst_LogView::selectionAsQtView()
+{
+    QFETCH(QString, gesture);
+
+    showBoth();
+    const QStringList lines = logLines(300);
+    for (QTextBrowser *view : {log.get(), qt.get()})
+        append(view, lines);
+    waitUntilRefined();
+    QStringList selected;
+    for (QTextBrowser *view : {log.get(), qt.get()}) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+        QWidget *viewport = view->viewport();
+        const QPoint from(60, 40);
+        const QPoint to(300, 180);
+        if (gesture == "drag") {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            QTest::mouseMove(viewport, (from + to) / 2);
+            QTest::mouseMove(viewport, to);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        } else if (gesture == "double-click") {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, from);
+        } else if (gesture == "triple-click") {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, from);
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, from, 10);
+        } else if (gesture == "shift-click") {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, from);
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, to);
+        } else {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(),
+                     view->textCursor().selection().toPlainText());
+        }
+        selected.append(view->textCursor().selectedText());
+        QVERIFY(!selected.last().isEmpty());
+    }
+    QCOMPARE(selected.first(), selected.last());
 }
 
 void tst_LogView::accessibleTextAsQtView_data()
