@@ -156,11 +156,9 @@ void LogDocumentLayout::dropLinesFarFromView()
 {
     if (keepingAllLines || withLines.size() <= maximumKeptLines)
         return;
-    const int viewLast = std::max(drawnFirst, drawnLast);
+    const int last = std::max(viewFirst, viewLast);
     const auto distance = [&](int number) {
-        return number < drawnFirst  ? drawnFirst - number
-                : number > viewLast ? number - viewLast
-                                    : 0;
+        return number < viewFirst ? viewFirst - number : number > last ? number - last : 0;
     };
     std::vector<int> numbers(withLines.cbegin(), withLines.cend());
     const auto kept = numbers.begin() + maximumKeptLines / 2;
@@ -313,8 +311,8 @@ bool LogDocumentLayout::layOutExactly(int first, int last)
 {
     first = std::max(first, 0);
     last = std::min(last, heights.size() - 1);
-    drawnFirst = first;
-    drawnLast = last;
+    viewFirst = first;
+    viewLast = last;
     QTextBlock block = document()->findBlockByNumber(first);
     for (int number = first; number <= last && block.isValid(); ++number, block = block.next())
         linesOf(block, number);
@@ -353,14 +351,14 @@ void LogDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF page(margin(), 0, size.width() - 2 * margin(), size.height());
     const QRectF clip = context.clip.isValid() ? context.clip & page : page;
     int number = blockAt(clip.top());
-    drawnFirst = number;
+    viewFirst = number;
     const QPen pen = painter->pen();
     painter->setPen(context.palette.color(QPalette::Text));
     for (QTextBlock block = document()->findBlockByNumber(number);
          block.isValid() && number < heights.size(); block = block.next(), ++number) {
         if (blockTop(number) > clip.bottom())
             break;
-        drawnLast = number;
+        viewLast = number;
         QTextLayout *layout = linesOf(block, number);
         const int start = block.position();
         const int length = block.length();

@@ -85,9 +85,9 @@ private:
     // Paragraphs from here on may still need refining.
     int refineFrom = 0;
     bool keepingAllLines = false;
-    // The paragraphs last drawn, whose lines are kept whatever else is let go.
-    mutable int drawnFirst = 0;
-    mutable int drawnLast = -1;
+    // The paragraphs last drawn or about to be shown, whose lines are kept whatever else goes.
+    mutable int viewFirst = 0;
+    mutable int viewLast = -1;
     // Paragraphs from here on may have moved since their layout's position was set.
     mutable int movedFrom = 0;
     qreal charWidth = 0;
