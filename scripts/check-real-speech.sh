@@ -1,52 +1,170 @@
 #!/usr/bin/env bash
-# Speaks once through the real default speech engine, headless, and measures that it was heard:
-# speech-dispatcher with espeak-ng plays into a PulseAudio null sink whose monitor is recorded,
-# and sox reports the loudness. Needs the packages below; run by hand, not part of the tests.
+# Speaks an alert through the real default speech engine, headless, and measures that it was
+# heard: the program, driven by the tests' window probe, speaks through speech-dispatcher and
+# espeak-ng into a PulseAudio null sink whose monitor is recorded, and sox measures the sound
+# against espeak-ng's own rendering of the entry. Two control runs, with no hit and with "Start"
+# unticked, must record silence.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
+# The program defaults to the build's; the window probe comes from a build with the tests
+# (bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON). The packages it needs are installed by
+# scripts/install-deps.sh. Where no audio server can be started it says so and skips.
 set -euo pipefail
-program=${1:-chatlog-sentinel}
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends pulseaudio pulseaudio-utils sox speech-dispatcher \
-    speech-dispatcher-espeak-ng espeak-ng qt6-speech-speechd-plugin >/dev/null
+top=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-build}
+case "$build_dir" in /*) ;; *) build_dir=$top/$build_dir ;; esac
+
+missing() {
+    echo "check-real-speech: $*" >&2
+    exit 2
+}
+
+program=${1:-$build_dir/src/chatlog-sentinel}
+case "$program" in
+*/*) [ -e "$program" ] && program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program") ;;
+*) program=$(command -v "$program" || echo "$program") ;;
+esac
+[ -x "$program" ] || missing "no program at $program: build it (bash scripts/build.sh) or name it"
+probe=$build_dir/tests/plugins/generic/libsentinelprobe.so
+[ -f "$probe" ] || missing "no window probe at $probe: build with the tests" \
+    "(bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON)"
+for command in pulseaudio pactl parec sox espeak-ng speech-dispatcher iconv; do
+    command -v "$command" >/dev/null || missing "$command is missing: run bash scripts/install-deps.sh"
+done
+[ -d /usr/lib/speech-dispatcher-modules ] && ls /usr/lib/speech-dispatcher-modules/sd_espeak-ng \
+    >/dev/null 2>&1 || missing "speech-dispatcher's espeak-ng module is missing: run" \
+    "bash scripts/install-deps.sh"
 
 work=$(mktemp -d)
-trap 'pkill -f "parec -d nullsink" || true; pulseaudio --kill 2>/dev/null || true; rm -rf "$work"' EXIT
+started=()
+cleanup() {
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${started[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start() {
+    "$@" &
+    started+=("$!")
+}
+
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$HOME/Documents/EVE/logs/Chatlogs" "$work/run"
-pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-native-protocol-unix \
-    --load="module-null-sink sink_name=nullsink" 2>/dev/null
-pactl set-default-sink nullsink
-
-log="$HOME/Documents/EVE/logs/Chatlogs/Local_20240315_184502_1.txt"
-printf 'header\n' >"$log"
-printf 'help:someone needs help\n' >"$work/run/alert.list"
-
-# The program reads its alert list from its working directory; the probe plugin of the tests
-# ticks Start and adds the channel, as a user would.
-probe=$(dirname "$(readlink -f "$0")")/../build/tests/plugins/generic
 mkdir -p "$work/plugins/generic"
-cp "$probe/libsentinelprobe.so" "$work/plugins/generic/"
-parec -d nullsink.monitor --format=s16le --rate=22050 --channels=1 >"$work/speech.raw" &
-mkfifo "$work/commands"
-(
-    cd "$work/run"
-    QT_QPA_PLATFORM=offscreen QT_QPA_GENERIC_PLUGINS=sentinelprobe QT_PLUGIN_PATH=$work/plugins \
-        "$program" <"$work/commands" >/dev/null 2>&1 &
-    exec 3>"$work/commands"
-    sleep 2
-    echo '["check","checkBoxAlertOn",true]' >&3
+cp "$probe" "$work/plugins/generic/"
+
+# An audio server of this run's own, playing into nothing but its monitor.
+start pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=file:"$work/pulse.log" \
+    --load=module-native-protocol-unix --load="module-null-sink sink_name=nullsink"
+for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.2
+done
+if ! pactl info >/dev/null 2>&1; then
+    echo "=== SKIPPED: the real-speech check did not run: no audio server could be started" >&2
+    tail -n 5 "$work/pulse.log" >&2 || true
+    exit 0
+fi
+pactl set-default-sink nullsink
+# The speech service of this run's own, which the program finds in XDG_RUNTIME_DIR.
+start speech-dispatcher --run-single --timeout 0
+for _ in $(seq 50); do
+    [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] && break
+    sleep 0.2
+done
+[ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] || missing "speech-dispatcher did not start"
+
+entry='help:someone needs help'
+printf '%s\n' "$entry" >"$work/run/alert.list"
+log="$HOME/Documents/EVE/logs/Chatlogs/Local_20240315_184502_1234567890.txt"
+# The game's own format: UTF-16LE after its mark, a header of lines that end in LF, and chat lines
+# that start with U+FEFF and end in CR LF.
+client() {
+    printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE
+}
+header() {
+    printf '\xff\xfe'
+    client $'\r\n\r\n\n\n        ---------------------------------------------------------------\n'
+    client $'          Channel ID:      local\n          Channel Name:    Local\n'
+    client $'          Listener:        Some Pilot\n          Session started: 2024.03.15 18:45:02\n'
+    client $'        ---------------------------------------------------------------\n\n'
+}
+chat_line() {
+    client $'\xef\xbb\xbf'"[ 2024.03.15 18:45:09 ] Ann > $1"$'\r\n'
+}
+
+# Sets seconds to the length of the sound in a raw recording, silence at either end cut, and
+# rms to its RMS amplitude.
+measure() {
+    sox -t raw -r 22050 -e signed -b 16 -c 1 "$1" -t raw "$1.voiced" \
+        silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse 2>/dev/null
+    seconds=$(awk -v bytes="$(stat -c %s "$1.voiced")" 'BEGIN { printf "%.2f", bytes / 44100 }')
+    rms=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$1" -n stat 2>&1 |
+        awk '/RMS +amplitude/ { print $3 }')
+}
+
+# Starts the program on a new log, sets Start, adds Local, writes the line and measures what is
+# heard.
+run() {
+    local name=$1 tick=$2 line=$3 pid recorder
+    local commands=$work/$name.commands answers=$work/$name.answers
+    header >"$log"
+    mkfifo "$commands"
+    parec -d nullsink.monitor --format=s16le --rate=22050 --channels=1 >"$work/$name.raw" &
+    recorder=$!
+    started+=("$recorder")
+    (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen QT_QPA_GENERIC_PLUGINS=sentinelprobe \
+        QT_PLUGIN_PATH="$work/plugins" "$program" <"$commands" >"$answers" 2>"$work/$name.err") &
+    pid=$!
+    started+=("$pid")
+    exec 3>"$commands"
+    # The speech engine connects once the window shows.
+    for _ in $(seq 100); do
+        echo '["speech"]' >&3
+        sleep 0.2
+        grep -q '"result":"Ready"' "$answers" && break
+    done
+    echo "[\"check\",\"checkBoxAlertOn\",$tick]" >&3
     echo '["select","listWidgetChatChannels","Local"]' >&3
     echo '["click","pushButtonAddChannel"]' >&3
     sleep 2
-    printf 'Ann > need help here\n' >>"$log"
+    chat_line "$line" >>"$log"
     sleep 6
+    echo '["log"]' >&3
     echo '["close"]' >&3
-    wait
-)
-pkill -f "parec -d nullsink" || true
-sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/speech.raw" -n stat 2>&1 |
-    grep -E 'Length|RMS +amplitude|Maximum amplitude'
-rms=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/speech.raw" -n stat 2>&1 |
-    awk '/RMS +amplitude/ {print $3}')
-awk -v rms="$rms" 'BEGIN { exit !(rms > 0.01) }' || { echo "silence: nothing was spoken" >&2; exit 1; }
-echo "speech heard (RMS amplitude $rms)"
+    exec 3>&-
+    wait "$pid" || true
+    kill "$recorder"
+    wait "$recorder" 2>/dev/null || true
+    grep -o 'Alerts cannot be spoken: [^"]*' "$answers" >&2 || true
+    measure "$work/$name.raw"
+}
+
+espeak-ng -w "$work/reference.wav" "${entry/:/,}"
+sox "$work/reference.wav" -t raw -r 22050 -e signed -b 16 -c 1 "$work/reference.raw"
+measure "$work/reference.raw"
+reference=$seconds
+
+status=0
+run alert true 'need help here'
+echo "alert:            $seconds s of sound, RMS amplitude $rms" \
+    "(espeak-ng says the entry in $reference s)"
+if ! awk -v s="$seconds" -v r="$reference" 'BEGIN { exit !(s > r / 2 && s < r * 2) }'; then
+    echo "check-real-speech: the alert was not heard as the entry" >&2
+    status=1
+fi
+run no-hit true 'all quiet here'
+echo "control, no hit:  $seconds s of sound, RMS amplitude $rms"
+awk -v s="$seconds" 'BEGIN { exit !(s < 0.05) }' || status=1
+run unticked false 'need help here'
+echo "control, Start unticked: $seconds s of sound, RMS amplitude $rms"
+awk -v s="$seconds" 'BEGIN { exit !(s < 0.05) }' || status=1
+if [ "$status" -eq 0 ]; then
+    echo "speech heard, and only where it should be"
+else
+    echo "check-real-speech: FAILED" >&2
+fi
+exit "$status"

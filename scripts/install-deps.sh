@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test chatlog-sentinel,
-# touching apt only when something is actually missing.
+# Installs the Debian 12 packages needed to build and run chatlog-sentinel, speech included, and
+# with --tests also those that the test command needs; apt runs only when one is missing.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang-format xvfb xauth debootstrap dpkg-dev
-    qt6-base-dev qt6-speech-dev qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev
-    libgl-dev qt6-speech-flite-plugin qt6-speech-speechd-plugin
+    cmake ninja-build g++
+    qt6-base-dev qt6-speech-dev qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev libgl-dev
+    # Speech: Qt's speech-dispatcher engine, the service, and espeak-ng's voices behind it.
+    qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher speech-dispatcher-espeak-ng
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        clang-format xvfb xauth debootstrap dpkg-dev
+        # The real-speech check: an audio server to record from, and sox and espeak-ng to measure.
+        pulseaudio pulseaudio-utils sox espeak-ng
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

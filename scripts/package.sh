@@ -23,7 +23,8 @@ done
 if grep -E 'tst_|ttsrecorder|sentinelprobe|fakeclient|bench' <<<"$contents"; then
     fail "test files in the package"
 fi
-for dependency in libqt6widgets6 libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher espeak-ng; do
+for dependency in libqt6widgets6 libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher \
+        speech-dispatcher-espeak-ng; do
     grep -q "Depends:.*$dependency" <<<"$info" || fail "no dependency on $dependency"
 done
 ls "$build_dir"/chatlog-sentinel-*.tar.gz >/dev/null || fail "no .tar.gz"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: against this machine's Qt,
-# then under the sanitizers, then against the newer Qt of Debian 13 in a throw-away root; last,
-# it makes the packages and checks them.
+# Installs what is missing, builds, and runs the whole test suite: against this machine's Qt, with
+# real speech recorded from an audio server, then under the sanitizers, then against the newer Qt
+# of Debian 13 in a throw-away root; last, it makes the packages and checks them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --tests
 bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure
+bash scripts/check-real-speech.sh
 bash scripts/test-sanitizers.sh
 bash scripts/test-newer-qt.sh
 bash scripts/package.sh

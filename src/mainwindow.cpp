@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "afterfirstpaint.h"
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
 #include "logview.h"
@@ -10,9 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QMetaEnum>
 #include <QTextCursor>
 #include <QTextStream>
-#include <QTextToSpeech>
 #include <QTimer>
 #include <QUrl>
 
@@ -21,7 +22,6 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui_MainWindow)
     , directoryWatcher(new QFileSystemWatcher(this))
     , pollTimer(new QTimer(this))
-    , textToSpeech(new QTextToSpeech(this))
     , deliveryTimer(new QTimer(this))
 {
     ui->setupUi(this);
@@ -47,6 +47,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(deliveryTimer, &QTimer::timeout, this, &MainWindow::deliverLines);
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
+    // A speech engine can take seconds to connect to its service; the window shows first.
+    callAfterFirstPaint(this, [this] { startSpeech(); });
 }
 
 MainWindow::~MainWindow()
@@ -320,7 +322,54 @@ void MainWindow::checkAndReadAlertKeywords(const QString &line)
     for (const qsizetype entry : alertMatcher.hits(line)) {
         const QString spoken = alertMatcher.spokenText(entry);
         // Saying nothing would still cut off the alert before it.
-        if (ui->checkBoxAlertOn->isChecked() && !spoken.trimmed().isEmpty())
+        if (ui->checkBoxAlertOn->isChecked() && !spoken.trimmed().isEmpty()) {
+            startSpeech();
             textToSpeech->say(spoken);
+        }
     }
+}
+
+void MainWindow::startSpeech()
+{
+    if (textToSpeech)
+        return;
+    textToSpeech = new QTextToSpeech(this);
+    connect(textToSpeech, &QTextToSpeech::stateChanged, this, &MainWindow::reportSpeechState);
+    // Some failures come without a change of state, as when the daemon of a failed engine is
+    // tried again.
+    connect(textToSpeech, &QTextToSpeech::errorOccurred, this,
+            [this] { reportSpeechState(QTextToSpeech::Error); });
+    reportSpeechState(textToSpeech->state());
+}
+
+// A failure of speech is logged once each time the engine falls into its error state, not at
+// every alert that it then cannot speak.
+void MainWindow::reportSpeechState(QTextToSpeech::State state)
+{
+    const bool failed = state == QTextToSpeech::Error;
+    if (failed && !speechFailureLogged)
+        logMessage(QStringLiteral("Alerts cannot be spoken: ") + speechFailure());
+    speechFailureLogged = failed;
+}
+
+// What Qt tells of the failure: the engine, where it failed and the engine's own words.
+QString MainWindow::speechFailure() const
+{
+    const QString engine = textToSpeech->engine();
+    QString failure;
+    if (engine.isEmpty()) {
+        failure = QStringLiteral("no speech engine is installed");
+    } else {
+        failure = QStringLiteral("speech engine \"%1\" failed").arg(engine);
+        const QTextToSpeech::ErrorReason reason = textToSpeech->errorReason();
+        if (reason != QTextToSpeech::ErrorReason::NoError) {
+            const char *key
+                    = QMetaEnum::fromType<QTextToSpeech::ErrorReason>().valueToKey(int(reason));
+            failure += QStringLiteral(" in ") + QString::fromLatin1(key).toLower();
+        }
+    }
+    const QString detail = textToSpeech->errorString();
+    if (!detail.isEmpty())
+        failure += QStringLiteral(": ") + detail;
+    return failure;
 }

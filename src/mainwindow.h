@@ -11,11 +11,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextToSpeech>
 
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
 class QListWidget;
-class QTextToSpeech;
 class QTimer;
 class Ui_MainWindow;
 QT_END_NAMESPACE
@@ -50,6 +50,9 @@ private:
     void deliverLines();
     void loadAlertKeywords(const QString &path);
     void checkAndReadAlertKeywords(const QString &line);
+    void startSpeech();
+    void reportSpeechState(QTextToSpeech::State state);
+    QString speechFailure() const;
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
@@ -79,6 +82,8 @@ private:
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;
+    // Whether the speech engine's present error has been logged.
+    bool speechFailureLogged = false;
 
     friend class tst_MainWindow;
 };

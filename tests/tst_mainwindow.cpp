@@ -252,8 +252,9 @@ void tst_MainWindow::spacersShareSpareHeight()
 void tst_MainWindow::usesRecordingSpeechEngine()
 {
     MainWindow window;
+    window.show();
+    QTRY_VERIFY(window.findChild<QTextToSpeech *>());
     auto *speech = window.findChild<QTextToSpeech *>();
-    QVERIFY(speech);
     QCOMPARE(speech->parent(), &window);
     QCOMPARE(speech->engine(), QStringLiteral("recorder"));
     speech->say(QStringLiteral("check, one two"));

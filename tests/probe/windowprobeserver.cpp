@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMetaProperty>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -71,6 +72,18 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return QJsonArray::fromStringList(WindowProbe::itemTexts(window, qPrintable(name)));
     if (verb == QLatin1String("close"))
         return window->close();
+    if (verb == QLatin1String("speech")) {
+        // The state of the window's speech engine, empty until it has one.
+        for (const QObject *child : window->children()) {
+            if (child->inherits("QTextToSpeech")) {
+                const QMetaProperty state = child->metaObject()->property(
+                        child->metaObject()->indexOfProperty("state"));
+                return QString::fromLatin1(
+                        state.enumerator().valueToKey(state.read(child).toInt()));
+            }
+        }
+        return QString();
+    }
     if (verb == QLatin1String("select")) {
         auto *list = window->findChild<QListWidget *>(name);
         const QList<QListWidgetItem *> items = list

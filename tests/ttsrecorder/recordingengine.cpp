@@ -8,7 +8,36 @@ RecordingEngine::RecordingEngine(QObject *parent)
     : QTextToSpeechEngine(parent)
     , m_voice(createVoice(QStringLiteral("Recorder"), m_locale, QVoice::Unknown, QVoice::Other,
                           QVariant()))
-{ }
+{
+    if (failsAt("start")) {
+        m_state = QTextToSpeech::Error;
+        m_errorReason = QTextToSpeech::ErrorReason::Initialization;
+        m_errorString = QStringLiteral("the recorder was told to fail at start");
+    }
+}
+
+bool RecordingEngine::failsAt(const char *stage)
+{
+    return qgetenv("CHATLOG_SENTINEL_TTS_FAIL") == stage;
+}
+
+void RecordingEngine::setState(QTextToSpeech::State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+// Like engines that try again at each text, it tells its error state at each failure.
+void RecordingEngine::fail(QTextToSpeech::ErrorReason reason, const QString &text)
+{
+    m_errorReason = reason;
+    m_errorString = text;
+    m_state = QTextToSpeech::Error;
+    emit stateChanged(m_state);
+    emit errorOccurred(reason, text);
+}
 
 QList<QLocale> RecordingEngine::availableLocales() const
 {
@@ -22,6 +51,15 @@ QList<QVoice> RecordingEngine::availableVoices() const
 
 void RecordingEngine::say(const QString &text)
 {
+    if (failsAt("start"))
+        return;
+    if (failsAt("say")) {
+        fail(QTextToSpeech::ErrorReason::Playback, QStringLiteral("the recorder was told to fail"));
+        return;
+    }
+    m_errorReason = QTextToSpeech::ErrorReason::NoError;
+    m_errorString.clear();
+    setState(QTextToSpeech::Ready);
     const QString path = qEnvironmentVariable("CHATLOG_SENTINEL_TTS_RECORD");
     if (path.isEmpty())
         return;
@@ -74,9 +112,4 @@ bool RecordingEngine::setVoice(const QVoice &voice)
 {
     m_voice = voice;
     return true;
-}
-
-QTextToSpeech::ErrorReason RecordingEngine::errorReason() const
-{
-    return QTextToSpeech::ErrorReason::NoError;
 }

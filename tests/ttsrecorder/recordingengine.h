@@ -4,7 +4,10 @@
 #include <QTextToSpeechEngine>
 
 // A speech engine for tests: it speaks nothing and appends every text it is given to the file
-// named by CHATLOG_SENTINEL_TTS_RECORD, one JSON string per line.
+// named by CHATLOG_SENTINEL_TTS_RECORD, one JSON string per line. CHATLOG_SENTINEL_TTS_FAIL makes
+// it fail as real engines do: "load" (no engine is made), "start" (it starts in its error state
+// and stays there) or "say" (each text puts it into its error state, until the variable says
+// otherwise).
 class RecordingEngine : public QTextToSpeechEngine
 {
     Q_OBJECT
@@ -32,16 +35,24 @@ public:
     bool setVolume(double volume) override;
     QVoice voice() const override { return m_voice; }
     bool setVoice(const QVoice &voice) override;
-    QTextToSpeech::State state() const override { return QTextToSpeech::Ready; }
-    QTextToSpeech::ErrorReason errorReason() const override;
-    QString errorString() const override { return QString(); }
+    QTextToSpeech::State state() const override { return m_state; }
+    QTextToSpeech::ErrorReason errorReason() const override { return m_errorReason; }
+    QString errorString() const override { return m_errorString; }
+
+    static bool failsAt(const char *stage);
 
 private:
+    void setState(QTextToSpeech::State state);
+    void fail(QTextToSpeech::ErrorReason reason, const QString &text);
+
     double m_rate = 0.0;
     double m_pitch = 0.0;
     double m_volume = 1.0;
     QLocale m_locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QVoice m_voice;
+    QTextToSpeech::State m_state = QTextToSpeech::Ready;
+    QTextToSpeech::ErrorReason m_errorReason = QTextToSpeech::ErrorReason::NoError;
+    QString m_errorString;
 };
 
 #endif // RECORDINGENGINE_H

@@ -4,6 +4,11 @@
 QTextToSpeechEngine *RecordingPlugin::createTextToSpeechEngine(const QVariantMap &, QObject *parent,
                                                                QString *errorString) const
 {
+    if (RecordingEngine::failsAt("load")) {
+        if (errorString)
+            *errorString = QStringLiteral("the recorder was told not to load");
+        return nullptr;
+    }
     if (errorString)
         errorString->clear();
     return new RecordingEngine(parent);
