@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
 // BENCH_PARTS picks the tables ("directory,alerts,long,read,interactions" by default),

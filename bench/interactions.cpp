@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 // What a user meets in a long activity log: how long the window stays frozen, and how much
 // memory it takes on, for each thing a user does with the log, and for a large read.
 #include "interactions.h"

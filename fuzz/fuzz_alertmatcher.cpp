@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 // The one-pass alert matcher must raise exactly the entries that a plain case-insensitive search
 // of each keyword raises, in the same order. The input is UTF-16: entries separated by line
 // feeds, the last piece being the chat line.

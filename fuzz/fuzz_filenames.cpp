@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 // Holds the file-name shortcuts to the literal rules on any set of names: the bytes are split
 // into names at line feeds, and the first name also serves as a channel.
 #include "chatlogdirectory.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 // Bytes split at random points into successive reads must give the same lines, and leave the
 // same bytes unread, as one read of all of them. The first byte picks the encoding, the next four
 // the cuts.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Configures and builds chatlog-sentinel in build/ (or $BUILD_DIR) after installing what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Speaks an alert through the real default speech engine, headless, and measures that it was
 # heard: the program, driven by the tests' window probe, speaks through speech-dispatcher and
 # espeak-ng into a PulseAudio null sink whose monitor is recorded, and sox measures the sound

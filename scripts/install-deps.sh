@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages needed to build and run chatlog-sentinel, speech included, and
 # with --tests also those that the test command needs; apt runs only when one is missing.
 set -euo pipefail

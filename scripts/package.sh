@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Makes the .deb and .tar.gz from the build in build/ (or $BUILD_DIR) and checks what the .deb
 # holds and depends on.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts chatlog-sentinel from the current directory,
 # where it looks for alert.list.
 set -euo pipefail

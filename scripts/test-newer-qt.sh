@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Builds the project and runs its whole test suite against the Qt of Debian 13, in a throw-away
 # root made with debootstrap from the Debian archive that this machine's apt sources name.
 set -euo pipefail

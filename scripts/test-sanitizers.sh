@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and runs
 # the whole test suite under them; a leak, a bad access or undefined behaviour fails the run.
 set -euo pipefail

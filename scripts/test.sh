@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs the whole test suite: against this machine's Qt, with
 # real speech recorded from an audio server, then under the sanitizers, then against the newer Qt
 # of Debian 13 in a throw-away root; last, it makes the packages and checks them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 #ifndef DIRECTORYLISTING_H
 #define DIRECTORYLISTING_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 #include "chatlogfixture.h"
 #include "programsession.h"
 #include "testsandbox.h"

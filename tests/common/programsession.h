@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 #ifndef PROGRAMSESSION_H
 #define PROGRAMSESSION_H
 

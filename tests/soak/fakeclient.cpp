@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
 // A stand-in for the game client: writes chat logs the way it does, for several channels at
 // once, and records every chat line it wrote, so that a test can hold the program's activity log
 // against it.
