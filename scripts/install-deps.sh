@@ -8,12 +8,16 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-speech-dev qt6-tools-dev qt6-tools-dev-tools qt6-declarative-dev libgl-dev
+    # Qt's SVG plugins, which draw the program's icon.
+    libqt6svg6
     # Speech: Qt's speech-dispatcher engine, the service, and espeak-ng's voices behind it.
     qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher speech-dispatcher-espeak-ng
 )
 if [ "${1:-}" = "--tests" ]; then
     packages+=(
         clang-format xvfb xauth debootstrap dpkg-dev
+        # What the release is checked with: the package, its metadata and the licence headers.
+        lintian appstream desktop-file-utils reuse
         # The real-speech check: an audio server to record from, and sox and espeak-ng to measure.
         pulseaudio pulseaudio-utils sox espeak-ng
     )

@@ -1,33 +1,41 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 # SPDX-License-Identifier: MIT
-# Makes the .deb and .tar.gz from the build in build/ (or $BUILD_DIR) and checks what the .deb
-# holds and depends on.
+# Makes the .deb and .tar.gz from the build in build/ (or $BUILD_DIR), checks what the .deb holds
+# and depends on, and has lintian check it: an error or a warning fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
-(cd "$build_dir" && cpack -G "DEB;TGZ" >/dev/null)
-deb=$(ls -t "$build_dir"/chatlog-sentinel_*.deb | head -n 1)
-info=$(dpkg-deb --info "$deb")
-contents=$(dpkg-deb --contents "$deb")
-echo "$info"
-echo "$contents"
 
 fail() {
     echo "package check failed: $*" >&2
     exit 1
 }
-for path in ./usr/bin/chatlog-sentinel ./usr/share/applications/chatlog-sentinel.desktop \
-        ./usr/share/icons/hicolor/scalable/apps/chatlog-sentinel.svg \
-        ./usr/share/doc/chatlog-sentinel/README.md; do
+
+(cd "$build_dir" && cpack -G "DEB;TGZ" >/dev/null)
+version=$(sed -n '1s/^chatlog-sentinel (\(.*\)).*/\1/p' packaging/changelog)
+deb=$build_dir/chatlog-sentinel_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb, the version of packaging/changelog"
+info=$(dpkg-deb --info "$deb")
+contents=$(dpkg-deb --contents "$deb")
+echo "$info"
+echo "$contents"
+
+id=org.example.chatlog_sentinel
+doc=./usr/share/doc/chatlog-sentinel
+for path in ./usr/bin/chatlog-sentinel ./usr/share/applications/$id.desktop \
+        ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/metainfo/$id.metainfo.xml \
+        ./usr/share/man/man1/chatlog-sentinel.1.gz $doc/copyright $doc/changelog.Debian.gz \
+        $doc/README.md $doc/docs/screenshot.png $doc/docs/bad-inputs.md; do
     grep -q " $path\$" <<<"$contents" || fail "$path is missing"
 done
 if grep -E 'tst_|ttsrecorder|sentinelprobe|fakeclient|bench' <<<"$contents"; then
     fail "test files in the package"
 fi
 for dependency in libqt6widgets6 libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher \
-        speech-dispatcher-espeak-ng; do
+        speech-dispatcher-espeak-ng libqt6svg6; do
     grep -q "Depends:.*$dependency" <<<"$info" || fail "no dependency on $dependency"
 done
 ls "$build_dir"/chatlog-sentinel-*.tar.gz >/dev/null || fail "no .tar.gz"
+lintian --fail-on error,warning "$deb" || fail "lintian reported errors or warnings"
 echo "package check passed: $deb"

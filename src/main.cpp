@@ -4,10 +4,16 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The window shows the icon of its menu entry, and docks and Wayland compositors match it to
+    // that entry by name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CHATLOG_SENTINEL_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CHATLOG_SENTINEL_APP_ID),
+                                                 QIcon(QStringLiteral(":/icons/app.svg"))));
     MainWindow window;
     window.show();
     return app.exec();

@@ -45,6 +45,8 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
 
     ProgramSession session(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE), sandbox.workPath());
     QVERIFY2(session.process.waitForStarted(), qPrintable(session.process.errorString()));
+    QCOMPARE(session.ask({QStringLiteral("identity")}).toArray(),
+             QJsonArray({QStringLiteral(CHATLOG_SENTINEL_APP_ID), true}));
     QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetChatChannels")}),
              QStringList({QStringLiteral("Corp"), QStringLiteral("Local")}));
     QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetAlertKeyword")}),

@@ -75,6 +75,11 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return QJsonArray::fromStringList(WindowProbe::itemTexts(window, qPrintable(name)));
     if (verb == QLatin1String("close"))
         return window->close();
+    if (verb == QLatin1String("identity")) {
+        // What a desktop knows the window by: its desktop entry, and whether its icon draws.
+        return QJsonArray{QGuiApplication::desktopFileName(),
+                          !window->windowIcon().pixmap(32).isNull()};
+    }
     if (verb == QLatin1String("speech")) {
         // The state of the window's speech engine, empty until it has one.
         for (const QObject *child : window->children()) {
