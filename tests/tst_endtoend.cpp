@@ -45,8 +45,9 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
 
     ProgramSession session(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE), sandbox.workPath());
     QVERIFY2(session.process.waitForStarted(), qPrintable(session.process.errorString()));
-    QCOMPARE(session.ask({QStringLiteral("identity")}).toArray(),
-             QJsonArray({QStringLiteral(CHATLOG_SENTINEL_APP_ID), true}));
+    const QJsonArray identity = session.ask({QStringLiteral("identity")}).toArray();
+    QCOMPARE(identity.at(0).toString(), QStringLiteral(CHATLOG_SENTINEL_APP_ID));
+    QVERIFY2(identity.at(1).toBool(), "the window's icon does not draw");
     QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetChatChannels")}),
              QStringList({QStringLiteral("Corp"), QStringLiteral("Local")}));
     QCOMPARE(session.strings({QStringLiteral("items"), QStringLiteral("listWidgetAlertKeyword")}),

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
@@ -76,9 +77,11 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
     if (verb == QLatin1String("close"))
         return window->close();
     if (verb == QLatin1String("identity")) {
-        // What a desktop knows the window by: its desktop entry, and whether its icon draws.
-        return QJsonArray{QGuiApplication::desktopFileName(),
-                          !window->windowIcon().pixmap(32).isNull()};
+        // What a desktop knows the window by: its desktop entry, whether its icon draws, and
+        // whether the icon theme has the entry's icon, as where the program is installed.
+        const QString name = QGuiApplication::desktopFileName();
+        return QJsonArray{name, !window->windowIcon().pixmap(32).isNull(),
+                          QIcon::hasThemeIcon(name)};
     }
     if (verb == QLatin1String("speech")) {
         // The state of the window's speech engine, empty until it has one.
