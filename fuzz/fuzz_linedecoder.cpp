@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Bytes split at random points into successive reads must give the same lines, and leave the
-// same bytes unread, as one read of all of them. The first byte picks the encoding, the next four
-// the cuts.
+// same bytes unread, as one read of all of them; and so must a read cut into slices of at most
+// some bytes, as a large read is logged. The first byte picks the encoding, the next four the cuts,
+// and the first of them the slices' length.
 #include "chatlogtext.h"
 
 #include <QStringList>
@@ -41,7 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Taking the rest as a last line consumes everything but an unfinished character.
     const ChatLogText::Lines flushed = ChatLogText::takeLines(bytes, encoding, true);
-    if (flushed.consumed < whole.consumed || bytes.size() - flushed.consumed > 3)
+    if (flushed.consumed < whole.consumed || bytes.size() - flushed.consumed > 3
+        || ChatLogText::completeLength(bytes, encoding, true) != flushed.consumed)
+        std::abort();
+
+    QStringList sliced;
+    const qint64 maximum = 1 + data[1];
+    for (QByteArrayView rest = bytes.first(flushed.consumed); !rest.isEmpty();) {
+        const qint64 length = ChatLogText::sliceLength(rest, encoding, maximum);
+        if (length <= 0)
+            std::abort();
+        sliced += ChatLogText::linesOf(rest.first(length), encoding);
+        rest = rest.sliced(length);
+    }
+    if (sliced != flushed.lines)
         std::abort();
     return 0;
 }

@@ -115,19 +115,22 @@ static void appendLine(QStringList &lines, QStringView line)
 Lines takeLines(QByteArrayView bytes, Encoding encoding, bool flushRemainder)
 {
     Lines result;
-    const qint64 lineEnd = afterLastLineFeed(bytes, encoding);
-    if (lineEnd > 0) {
-        const QString text = decode(bytes.first(lineEnd), encoding);
-        // The text ends with a line feed, so every piece but the empty last one is a line.
-        const QList<QStringView> pieces = QStringView(text).split(u'\n');
-        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-            appendLine(result.lines, pieces[i]);
-    }
     result.consumed = completeLength(bytes, encoding, flushRemainder);
-    if (result.consumed > lineEnd)
-        appendLine(result.lines,
-                   decode(bytes.sliced(lineEnd, result.consumed - lineEnd), encoding));
+    result.lines = linesOf(bytes.first(result.consumed), encoding);
     return result;
+}
+
+QStringList linesOf(QByteArrayView complete, Encoding encoding)
+{
+    QStringList lines;
+    const QString text = decode(complete, encoding);
+    // A text that ends with a line feed leaves an empty last piece, which is no line.
+    const QList<QStringView> pieces = QStringView(text).split(u'\n');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size() || !pieces[i].isEmpty())
+            appendLine(lines, pieces[i]);
+    }
+    return lines;
 }
 
 qint64 completeLength(QByteArrayView bytes, Encoding encoding, bool flushRemainder)

@@ -40,6 +40,9 @@ struct Lines
 Lines takeLines(QByteArrayView bytes, Encoding encoding, bool flushRemainder);
 // The bytes that takeLines would consume, found without decoding them.
 qint64 completeLength(QByteArrayView bytes, Encoding encoding, bool flushRemainder);
+// The lines of bytes that takeLines consumed, or of a slice of them that sliceLength cut: those
+// that end at a line feed, and what follows the last line feed as a last line.
+QStringList linesOf(QByteArrayView complete, Encoding encoding);
 // The length of the first slice of complete lines: up to the last line feed within the first
 // maximum bytes, or, when a line is longer, to the end of that line; all bytes without a line feed.
 qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum);

@@ -276,8 +276,7 @@ void MainWindow::deliverLines()
         }
         const QByteArrayView rest = QByteArrayView(next.bytes).sliced(next.delivered);
         const qint64 length = ChatLogText::sliceLength(rest, next.encoding, budget);
-        const QStringList lines
-                = ChatLogText::takeLines(rest.first(length), next.encoding, true).lines;
+        const QStringList lines = ChatLogText::linesOf(rest.first(length), next.encoding);
         next.delivered += length;
         budget -= length;
         // The log now holds these lines as text; their bytes go, half of what is left at a time.

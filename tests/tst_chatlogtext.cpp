@@ -202,23 +202,31 @@ void tst_ChatLogText::slicesGiveTheSameLines_data()
 {
     QTest::addColumn<Format>("format");
     QTest::addColumn<bool>("flush");
-    QTest::newRow("client") << Format::Client << false;
-    QTest::newRow("client, unfinished line taken") << Format::Client << true;
-    QTest::newRow("UTF-8") << Format::Utf8 << false;
-    QTest::newRow("UTF-8, unfinished line taken") << Format::Utf8 << true;
+    QTest::addColumn<QByteArray>("ending");
+    const QByteArray unfinished = QStringLiteral("unfinished \U0001F680").toUtf8();
+    QTest::newRow("client") << Format::Client << false << QByteArray();
+    QTest::newRow("client, unfinished line taken") << Format::Client << true << QByteArray();
+    QTest::newRow("UTF-8") << Format::Utf8 << false << unfinished;
+    QTest::newRow("UTF-8, unfinished line taken") << Format::Utf8 << true << unfinished;
+    // The last whole character is known only from the bytes after it.
+    QTest::newRow("UTF-8, invalid bytes taken at the end")
+            << Format::Utf8 << true << QByteArray("\xFB\xFF\xA1");
 }
 
 void tst_ChatLogText::slicesGiveTheSameLines()
 {
     QFETCH(Format, format);
     QFETCH(bool, flush);
+    QFETCH(QByteArray, ending);
 
     const Encoding encoding = format == Format::Client ? Encoding::Utf16LE : Encoding::Utf8;
     QByteArray bytes = ChatLogFixture::line(format, QStringLiteral("short"))
             + ChatLogFixture::line(format, QString(300, u'\u6e2c'))
             + ChatLogFixture::line(format, QString())
             + ChatLogFixture::line(format, QStringLiteral("o7"))
-            + ChatLogFixture::encode(format, QStringLiteral("unfinished \U0001F680"));
+            + (format == Format::Client
+                       ? ChatLogFixture::encode(format, QStringLiteral("unfinished \U0001F680"))
+                       : ending);
     const ChatLogText::Lines whole = ChatLogText::takeLines(bytes, encoding, flush);
     QCOMPARE(ChatLogText::completeLength(bytes, encoding, flush), whole.consumed);
     bytes.truncate(whole.consumed);
@@ -229,7 +237,7 @@ void tst_ChatLogText::slicesGiveTheSameLines()
         for (QByteArrayView rest(bytes); !rest.isEmpty();) {
             const qint64 length = ChatLogText::sliceLength(rest, encoding, maximum);
             QVERIFY(length > 0);
-            lines += ChatLogText::takeLines(rest.first(length), encoding, true).lines;
+            lines += ChatLogText::linesOf(rest.first(length), encoding);
             rest = rest.sliced(length);
         }
         QCOMPARE(lines, whole.lines);
