@@ -151,7 +151,7 @@ qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum)
     return longLineEnd > 0 ? maximum + longLineEnd : bytes.size();
 }
 
-qint64 skipPoint(QIODevice &file, qint64 size, const Mark &mark)
+qint64 resumeOffset(QIODevice &file, qint64 size, const Mark &mark)
 {
     if (!mark.complete)
         return 0;

@@ -47,10 +47,10 @@ QStringList linesOf(QByteArrayView complete, Encoding encoding);
 // maximum bytes, or, when a line is longer, to the end of that line; all bytes without a line feed.
 qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum);
 
-// The offset from which to read a file whose first size bytes are to be skipped: just after the
-// last line feed among the last bytes, so that a line being written now is later read whole, or
-// the last character boundary when there is none.
-qint64 skipPoint(QIODevice &file, qint64 size, const Mark &mark);
+// Where reading resumes in a file whose first size bytes are skipped: just after the last line
+// feed among the last bytes, so that a line being written now is later read whole, or at the last
+// character boundary when there is none.
+qint64 resumeOffset(QIODevice &file, qint64 size, const Mark &mark);
 
 } // namespace ChatLogText
 

@@ -225,39 +225,10 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
-    const qint64 size = file.size();
-    const ChatLogText::Mark mark = ChatLogText::markOf(file.peek(3));
-    const auto entry = filePositions.constFind(path);
-    if (entry == filePositions.cend()) {
-        filePositions.insert(path, ChatLogText::skipPoint(file, size, mark));
+    const ChatLogTail::Read read = tail.read(path, file);
+    if (read.bytes.isEmpty())
         return;
-    }
-
-    qint64 position = *entry;
-    if (size < position) {
-        // Truncated or replaced: what it holds now is all new.
-        position = 0;
-        heldBackSizes.remove(path);
-    }
-    const qint64 start = qMax(position, qint64(mark.size));
-    if (size <= start || !mark.complete || !file.seek(start)) {
-        filePositions.insert(path, position);
-        return;
-    }
-    const bool flush = heldBackSizes.value(path, -1) == size;
-    QByteArray bytes = file.read(size - start);
-    const qint64 complete = ChatLogText::completeLength(bytes, mark.encoding, flush);
-    const qint64 consumed = start + complete;
-    filePositions.insert(path, consumed);
-    if (consumed < size)
-        heldBackSizes.insert(path, size);
-    else
-        heldBackSizes.remove(path);
-
-    if (complete == 0)
-        return;
-    bytes.truncate(complete);
-    pendingLines.append({channel, {}, bytes, mark.encoding});
+    pendingLines.append({channel, {}, read.bytes, read.encoding});
     if (pendingLines.size() == 1)
         deliverLines();
 }

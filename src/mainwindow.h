@@ -5,10 +5,10 @@
 #define MAINWINDOW_H
 
 #include "alertmatcher.h"
+#include "chatlogtail.h"
 #include "chatlogtext.h"
 #include "directorylisting.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QSet>
@@ -65,9 +65,8 @@ private:
     // The texts of listWidgetChatChannels, so that a directory event costs one lookup per file
     // instead of a scan of the whole catalogue.
     QSet<QString> catalogueChannels;
-    // Log path to the file's size at the poll that held back its unfinished last line; if the
-    // file has not grown by the next poll, that line is taken as it stands.
-    QHash<QString, qint64> heldBackSizes;
+    // What the poll reads next of each followed file, from filePositions.
+    ChatLogTail tail{filePositions};
     DirectoryListing pollListing;
     // What has been read but not yet logged, in order: the lines of a large read are decoded,
     // logged and matched a slice at a time, so that the window keeps answering meanwhile, and

@@ -26,8 +26,8 @@ private slots:
     void resumingAnywhereGivesTheSameLines();
     void slicesGiveTheSameLines_data();
     void slicesGiveTheSameLines();
-    void skipPoint_data();
-    void skipPoint();
+    void resumeOffset_data();
+    void resumeOffset();
 };
 
 static QByteArray utf16(const QString &text)
@@ -244,7 +244,7 @@ void tst_ChatLogText::slicesGiveTheSameLines()
     }
 }
 
-void tst_ChatLogText::skipPoint_data()
+void tst_ChatLogText::resumeOffset_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<qint64>("expected");
@@ -267,7 +267,7 @@ void tst_ChatLogText::skipPoint_data()
     QTest::newRow("UTF-8 one long line") << QByteArray(100000, 'x') << qint64(100000);
 }
 
-void tst_ChatLogText::skipPoint()
+void tst_ChatLogText::resumeOffset()
 {
     QFETCH(QByteArray, content);
     QFETCH(qint64, expected);
@@ -275,7 +275,7 @@ void tst_ChatLogText::skipPoint()
     QBuffer file(&content);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const ChatLogText::Mark mark = ChatLogText::markOf(file.peek(3));
-    QCOMPARE(ChatLogText::skipPoint(file, content.size(), mark), expected);
+    QCOMPARE(ChatLogText::resumeOffset(file, content.size(), mark), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_ChatLogText)
