@@ -63,7 +63,9 @@ QString path()
 
 QStringList list(const QString &directory)
 {
-    return QDir(directory).entryList(QDir::Files, QDir::NoSort);
+    QStringList names = listUnsorted(directory);
+    sortAsListed(names);
+    return names;
 }
 
 QStringList listUnsorted(const QString &directory)
@@ -77,9 +79,11 @@ QStringList listUnsorted(const QString &directory)
     return names;
 }
 
+// QDir's own sort, which QDir::entryList applies with QDir::Name | QDir::IgnoreCase, takes several
+// times as long; it orders by the lower-case names, and leaves the order of names equal but for
+// case open, which here is fixed.
 void sortAsListed(QStringList &fileNames)
 {
-    // QDir sorts by the lower-case names; names equal but for case keep a fixed order here.
     QList<std::pair<QString, QString>> keyed;
     keyed.reserve(fileNames.size());
     for (QString &name : fileNames)

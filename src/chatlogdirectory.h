@@ -15,9 +15,9 @@ namespace ChatLogDirectory {
 QString path();
 
 // The bare names of the files directly in the directory, hidden ones left out, sorted by name
-// ignoring case; empty for a missing or unreadable directory.
+// ignoring case, as QDir::entryList sorts them; empty for a missing or unreadable directory.
 QStringList list(const QString &directory);
-// The same names in no particular order, which costs a fraction of the sorted listing.
+// The same names in no particular order, so that a caller can sort only those it needs.
 QStringList listUnsorted(const QString &directory);
 // Puts names into the order of list().
 void sortAsListed(QStringList &fileNames);

@@ -9,16 +9,15 @@
 // Coarser than the modification times of any file system in use (FAT keeps two seconds).
 static constexpr qint64 timeGranularityMs = 2000;
 
-void DirectoryListing::refresh(const QString &directory, bool watched)
+void DirectoryListing::refresh(const QString &directory, Watch watch)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime modified = QFileInfo(directory).lastModified();
-    if (!stale && watched && directory == listedDirectory && modified.isValid()
+    if (!stale && watch == Watched && directory == listedDirectory && modified.isValid()
         && modified == listedModified && listedModified.msecsTo(listedAt) > timeGranularityMs)
         return;
 
-    fileNames = ChatLogDirectory::listUnsorted(directory);
-    ChatLogDirectory::sortAsListed(fileNames);
+    fileNames = ChatLogDirectory::list(directory);
     listedDirectory = directory;
     listedModified = modified;
     listedAt = now;

@@ -15,13 +15,16 @@
 class DirectoryListing
 {
 public:
+    // Whether change notifications for the directory come to invalidate().
+    enum Watch { Watched, Unwatched };
+
     // A change notification for the directory: the next refresh lists it again.
     void invalidate() { stale = true; }
 
     // Lists the directory unless it provably has not changed since the last listing: the
     // directory is watched, no change was notified, and its modification time is the one seen
     // then and was old enough then that no later change could hide behind it.
-    void refresh(const QString &directory, bool watched);
+    void refresh(const QString &directory, Watch watch);
 
     // The file name of the channel's newest log file in the listing, or an empty string.
     QString newestLogFile(const QString &channel);

@@ -71,8 +71,6 @@ void MainWindow::on_pushButtonAddChannel_clicked()
         ui->listWidgetChannelMonitors->insertItem(ui->listWidgetChannelMonitors->count(), channel);
         logMessage(QStringLiteral("Added channel: ") + channel);
         addLatestFileToWatcher(chatLogDirectoryPath(), channel);
-        // The next poll must follow the file that was just marked, from a listing as fresh.
-        pollListing.invalidate();
     }
 }
 
@@ -102,7 +100,7 @@ void MainWindow::checkFileUpdates()
     if (ui->listWidgetChannelMonitors->count() == 0)
         return;
     const QString directory = chatLogDirectoryPath();
-    pollListing.refresh(directory, directoryWatcher->directories().contains(directory));
+    refreshListing(directory);
     for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
         const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
         const QString fileName = pollListing.newestLogFile(channel);
@@ -168,9 +166,20 @@ QString MainWindow::trimStringWithRegex(const QString &fileName)
     return ChatLogDirectory::channelName(fileName);
 }
 
+// From the poll's listing, which is the directory's as it stands, so that the poll follows the
+// same file.
 QString MainWindow::findLatestLogFile(const QString &directory, const QString &channel)
 {
-    return ChatLogDirectory::newestLogFile(ChatLogDirectory::list(directory), channel);
+    refreshListing(directory);
+    return pollListing.newestLogFile(channel);
+}
+
+void MainWindow::refreshListing(const QString &directory)
+{
+    pollListing.refresh(directory,
+                        directoryWatcher->directories().contains(directory)
+                                ? DirectoryListing::Watched
+                                : DirectoryListing::Unwatched);
 }
 
 void MainWindow::loadFiles(const QString &path)

@@ -45,6 +45,7 @@ private:
     QString chatLogDirectoryPath();
     QString trimStringWithRegex(const QString &fileName);
     QString findLatestLogFile(const QString &directory, const QString &channel);
+    void refreshListing(const QString &directory);
     void loadFiles(const QString &path);
     bool isItemInListWidget(QListWidget *list, const QString &text);
     void appendChannel(const QString &channel);

@@ -187,6 +187,18 @@ void tst_ChatLogDirectory::listing()
              QStringList({QStringLiteral("A.txt"),
                           QStringLiteral("Alpha Beta_20240315_184502_1.txt"),
                           QStringLiteral("Alpha_20240315_184502_1.txt"), QStringLiteral("b.txt")}));
+
+    // The order of QDir's own sorted listing, also where punctuation, digits and non-ASCII
+    // letters meet.
+    for (const QString &name :
+         {QStringLiteral("A_b_1.txt"), QStringLiteral("AB_1.txt"), QStringLiteral("ab c_1.txt"),
+          QStringLiteral("_x_1.txt"), QStringLiteral("\u00c4rger_1.txt"),
+          QStringLiteral("Zeta_1.txt"), QStringLiteral("\u00dfpace_1.txt"),
+          QStringLiteral("9lives_1.txt"), QStringLiteral("[fleet]_1.txt"),
+          QStringLiteral("~tilde.txt"), QStringLiteral("\u03a3igma_1.txt"),
+          QStringLiteral("\u03c3igma_2.txt")})
+        QVERIFY(sandbox.writeChatLog(name, "x"));
+    QCOMPARE(ChatLogDirectory::list(directory), QDir(directory).entryList(QDir::Files));
 }
 
 void tst_ChatLogDirectory::missingDirectoryListsEmpty()
