@@ -16,6 +16,7 @@
 #include "chatlogtext.h"
 #include "interactions.h"
 #include "literalrules.h"
+#include "logview.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -108,19 +109,14 @@ static void longRun(int totalLines)
     {
         QTextDocument detached;
         detached.setUndoRedoEnabled(false);
-        QTextCursor end(&detached);
         for (int first = 0; first < 100000; first += 1000) {
-            const QStringList lines = ChatLogText::takeLines(clientLines(first, 1000),
-                                                             ChatLogText::Encoding::Utf16LE, false)
-                                              .lines;
+            QStringList lines = ChatLogText::takeLines(clientLines(first, 1000),
+                                                       ChatLogText::Encoding::Utf16LE, false)
+                                        .lines;
+            for (QString &line : lines)
+                line.prepend(QStringLiteral("2024-03-15 18:45:09 New content in Long: "));
             // One insertion per poll, as the log makes it.
-            QString text;
-            for (const QString &line : lines) {
-                if (!text.isEmpty() || !detached.isEmpty())
-                    text += QChar::ParagraphSeparator;
-                text += QStringLiteral("2024-03-15 18:45:09 New content in Long: ") + line;
-            }
-            end.insertText(text);
+            LogView::appendTo(&detached, lines);
         }
         detachedPerLine = (residentKiB() - residentDetached) * 1024.0 / detached.blockCount();
     }

@@ -6,6 +6,7 @@
 #include "interactions.h"
 #include "benchtools.h"
 #include "logdocumentlayout.h"
+#include "logview.h"
 #include "mainwindow.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTextCursor>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -238,19 +238,7 @@ void appendLines(QTextBrowser *view, int first, int count)
                                       "hostiles on the gate, need help")
                                .arg(i % 500)
                                .arg(i));
-    QTextDocument *document = view->document();
-    QString text;
-    for (const QString &line : lines) {
-        if (!text.isEmpty() || !document->isEmpty())
-            text += QChar::ParagraphSeparator;
-        text += line;
-    }
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
-    QTextCursor cursor = view->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    view->setTextCursor(cursor);
+    LogView::append(view, lines);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,30 @@ LogView::LogView(QTextBrowser *view)
     refineTimer.setSingleShot(true);
     refineTimer.setInterval(refineStepMs);
     connect(&refineTimer, &QTimer::timeout, this, &LogView::refineWhileIdle);
+}
+
+void LogView::append(QTextBrowser *view, const QStringList &lines)
+{
+    appendTo(view->document(), lines);
+    QTextCursor cursor = view->textCursor();
+    cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
+    view->setTextCursor(cursor);
+}
+
+void LogView::appendTo(QTextDocument *document, const QStringList &lines)
+{
+    // Chat lines come from other players: inserted as plain text, markup in them is shown as
+    // typed and never rendered or allowed to load resources. One insertion for all lines lays
+    // them out once instead of once per line.
+    QString text;
+    for (const QString &line : lines) {
+        if (!text.isEmpty() || !document->isEmpty())
+            text += QChar::ParagraphSeparator;
+        text += line;
+    }
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(text, QTextCharFormat());
 }
 
 // The user scrolled, or the view went to the newest line: that is the place to keep from now on.

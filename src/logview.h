@@ -5,11 +5,13 @@
 #define LOGVIEW_H
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 QT_BEGIN_NAMESPACE
 class QScrollBar;
 class QTextBrowser;
+class QTextDocument;
 QT_END_NAMESPACE
 
 class LogDocumentLayout;
@@ -26,6 +28,12 @@ class LogView : public QObject
 
 public:
     explicit LogView(QTextBrowser *view);
+
+    // Appends the lines as paragraphs of plain text, in one insertion, and moves the view's cursor
+    // to the end, which drops a selection and shows the newest line.
+    static void append(QTextBrowser *view, const QStringList &lines);
+    // The same insertion into a document.
+    static void appendTo(QTextDocument *document, const QStringList &lines);
 
 private:
     void viewMoved(int value);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QMetaEnum>
-#include <QTextCursor>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -135,25 +134,12 @@ void MainWindow::logMessages(const QStringList &messages)
 
 void MainWindow::appendToLog(const QStringList &messages)
 {
-    // Chat lines come from other players: insert them as plain text so that markup in them
-    // is shown as typed and never rendered or allowed to load resources.
     const QString stamp = getCurrentTimestamp() + u' ';
-    QTextDocument *document = ui->textBrowserLogOutput->document();
-    QString text;
-    for (const QString &message : messages) {
-        if (!text.isEmpty() || !document->isEmpty())
-            text += QChar::ParagraphSeparator;
-        text += stamp + message;
-    }
-    // One insertion and one scroll for all lines: the view lays out the batch once instead of
-    // once per line, which is what makes a large first read fast.
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(text, QTextCharFormat());
-
-    QTextCursor cursor = ui->textBrowserLogOutput->textCursor();
-    cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
-    ui->textBrowserLogOutput->setTextCursor(cursor);
+    QStringList lines;
+    lines.reserve(messages.size());
+    for (const QString &message : messages)
+        lines.append(stamp + message);
+    LogView::append(ui->textBrowserLogOutput, lines);
 }
 
 QString MainWindow::chatLogDirectoryPath()

@@ -87,8 +87,6 @@ private:
     bool alertMatcherStale = true;
     // Whether the speech engine's present error has been logged.
     bool speechFailureLogged = false;
-
-    friend class tst_MainWindow;
 };
 
 #endif // MAINWINDOW_H

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "logdocumentlayout.h"
+#include "logview.h"
 
 #include <QImage>
 #include <QPainter>
@@ -41,22 +42,22 @@ DocumentPair::DocumentPair(qreal width)
 
 void DocumentPair::append(const QStringList &lines)
 {
-    for (QTextDocument *document : both()) {
-        QTextCursor end(document);
-        end.movePosition(QTextCursor::End);
-        QString text;
-        for (const QString &line : lines) {
-            if (!text.isEmpty() || !document->isEmpty())
-                text += QChar::ParagraphSeparator;
-            text += line;
-        }
-        end.insertText(text, QTextCharFormat());
-    }
+    for (QTextDocument *document : both())
+        LogView::appendTo(document, lines);
 }
 
 void DocumentPair::refineAll()
 {
     while (layout->refine(QDeadlineTimer::Forever)) { }
+}
+
+// Numbered lines, each the number repeated up to longest times, so that they wrap to some rows.
+static QStringList numberedLines(int count, int longest)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("line %1 ").arg(i).repeated(1 + i % longest));
+    return lines;
 }
 
 static int exactCount(const LogDocumentLayout *layout)
@@ -215,11 +216,8 @@ void tst_LogDocumentLayout::sameAsQtLayout()
 
 void tst_LogDocumentLayout::largeChangeIsEstimatedUntilSeenOrRefined()
 {
-    QStringList lines;
-    for (int i = 0; i < 2000; ++i)
-        lines.append(QStringLiteral("line %1 ").arg(i).repeated(1 + i % 7));
     DocumentPair documents(320);
-    documents.append(lines);
+    documents.append(numberedLines(2000, 7));
     LogDocumentLayout *layout = documents.layout;
     // The cursor's paragraph, the last, is laid out as the cursor moves there.
     QCOMPARE(exactCount(layout), 1);
@@ -269,11 +267,8 @@ void tst_LogDocumentLayout::newWidthOrFontWrapsAnew()
 
 void tst_LogDocumentLayout::walkingThroughKeepsFewLines()
 {
-    QStringList lines;
-    for (int i = 0; i < 5000; ++i)
-        lines.append(QStringLiteral("line %1").arg(i));
     DocumentPair documents(400);
-    documents.append(lines);
+    documents.append(numberedLines(5000, 1));
     const qreal height = documents.layout->documentSize().height();
     for (int top = 0; top < height; top += 200)
         render(&documents.log, QRect(0, top, 400, 200));
@@ -285,11 +280,8 @@ void tst_LogDocumentLayout::walkingThroughKeepsFewLines()
 
 void tst_LogDocumentLayout::keepingAllLinesMatchesQtLayout()
 {
-    QStringList lines;
-    for (int i = 0; i < 3000; ++i)
-        lines.append(QStringLiteral("line %1 ").arg(i).repeated(1 + i % 5));
     DocumentPair documents(260);
-    documents.append(lines);
+    documents.append(numberedLines(3000, 5));
     documents.layout->keepAllLines();
     documents.refineAll();
     QCOMPARE(countWithLines(&documents.log), 3000);

@@ -30,24 +30,6 @@ static QStringList logLines(int count, int first = 0)
     return lines;
 }
 
-// As the log takes lines: one insertion, then the cursor to the end, which shows the newest line.
-static void append(QTextBrowser *view, const QStringList &lines)
-{
-    QTextDocument *document = view->document();
-    QString text;
-    for (const QString &line : lines) {
-        if (!text.isEmpty() || !document->isEmpty())
-            text += QChar::ParagraphSeparator;
-        text += line;
-    }
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(text);
-    QTextCursor cursor = view->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    view->setTextCursor(cursor);
-}
-
 static LogDocumentLayout *layoutOf(QTextBrowser *view)
 {
     return qobject_cast<LogDocumentLayout *>(view->document()->documentLayout());
@@ -85,6 +67,8 @@ private slots:
     void init();
     void cleanup();
 
+    void newLinesDropTheSelectionAndShowTheEnd_data();
+    void newLinesDropTheSelectionAndShowTheEnd();
     void newestLineStaysInView_data();
     void newestLineStaysInView();
     void textStaysPutWhileHeightsBecomeExact();
@@ -136,6 +120,41 @@ void tst_LogView::waitUntilRefined()
     QCoreApplication::processEvents();
 }
 
+void tst_LogView::newLinesDropTheSelectionAndShowTheEnd_data()
+{
+    QTest::addColumn<int>("arriving");
+    QTest::newRow("one line") << 1;
+    QTest::newRow("a large read") << 5000;
+}
+
+void tst_LogView::newLinesDropTheSelectionAndShowTheEnd()
+{
+    QFETCH(int, arriving);
+
+    for (int i = 0; i < 200; ++i)
+        LogView::append(log.get(), {QStringLiteral("line %1").arg(i)});
+    // The user scrolls up and selects something, then new lines arrive.
+    QScrollBar *scrollBar = log->verticalScrollBar();
+    QVERIFY(scrollBar->maximum() > 0);
+    scrollBar->setValue(0);
+    QTextCursor selection(log->document());
+    selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
+    log->setTextCursor(selection);
+    QVERIFY(log->textCursor().hasSelection());
+
+    const QStringList lines = logLines(arriving);
+    LogView::append(log.get(), lines);
+    QVERIFY(!log->textCursor().hasSelection());
+    QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
+    QVERIFY(scrollBar->value() > 0);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+    // Drawing lays out what is on screen; the newest line stays in view.
+    log->viewport()->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+    QCOMPARE(log->document()->lastBlock().text(), lines.last());
+}
+
 void tst_LogView::newestLineStaysInView_data()
 {
     QTest::addColumn<QString>("change");
@@ -152,11 +171,11 @@ void tst_LogView::newestLineStaysInView()
 
     // Most of a large read is estimated when the view changes. The user had scrolled up, and a
     // new line took the view back to the end.
-    append(log.get(), logLines(5000));
+    LogView::append(log.get(), logLines(5000));
     QCoreApplication::processEvents();
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
     QCoreApplication::processEvents();
-    append(log.get(), logLines(1, 5000));
+    LogView::append(log.get(), logLines(1, 5000));
     QCoreApplication::processEvents();
     QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
     if (change == "narrower")
@@ -179,7 +198,7 @@ void tst_LogView::newestLineStaysInView()
 
 void tst_LogView::textStaysPutWhileHeightsBecomeExact()
 {
-    append(log.get(), logLines(5000));
+    LogView::append(log.get(), logLines(5000));
     QScrollBar *bar = log->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
@@ -197,7 +216,7 @@ void tst_LogView::textStaysPutWhileHeightsBecomeExact()
 
 void tst_LogView::wheelMovesTextByTheScrollAmount()
 {
-    append(log.get(), logLines(5000));
+    LogView::append(log.get(), logLines(5000));
     QScrollBar *bar = log->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
@@ -213,7 +232,7 @@ void tst_LogView::wheelMovesTextByTheScrollAmount()
 
 void tst_LogView::pageUpVisitsEveryRowOnce()
 {
-    append(log.get(), logLines(3000));
+    LogView::append(log.get(), logLines(3000));
     QCoreApplication::processEvents();
     QScrollBar *bar = log->verticalScrollBar();
     log->setFocus();
@@ -237,8 +256,8 @@ void tst_LogView::sameAsQtViewOnceExact()
     showBoth();
     const QStringList lines = logLines(600);
     for (QTextBrowser *view : {log.get(), qt.get()}) {
-        append(view, lines.mid(0, 1));
-        append(view, lines.mid(1));
+        LogView::append(view, lines.mid(0, 1));
+        LogView::append(view, lines.mid(1));
     }
     waitUntilRefined();
     QCOMPARE(log->verticalScrollBar()->maximum(), qt->verticalScrollBar()->maximum());
@@ -272,7 +291,7 @@ void tst_LogView::selectionAsQtView()
     showBoth();
     const QStringList lines = logLines(300);
     for (QTextBrowser *view : {log.get(), qt.get()})
-        append(view, lines);
+        LogView::append(view, lines);
     waitUntilRefined();
     QStringList selected;
     for (QTextBrowser *view : {log.get(), qt.get()}) {
@@ -323,7 +342,7 @@ void tst_LogView::accessibleTextAsQtView()
         layoutOf(log.get())->keepAllLines();
     const QStringList lines = logLines(400);
     for (QTextBrowser *view : {log.get(), qt.get()})
-        append(view, lines);
+        LogView::append(view, lines);
     waitUntilRefined();
     for (QTextBrowser *view : {log.get(), qt.get()}) {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 3);
@@ -381,7 +400,7 @@ void tst_LogView::accessibleTextAsQtView()
 
 void tst_LogView::pointerAndMenuLayOutNothingFarAway()
 {
-    append(log.get(), logLines(20000));
+    LogView::append(log.get(), logLines(20000));
     QCoreApplication::processEvents();
     const auto withLines = [this] {
         int count = 0;
@@ -393,7 +412,7 @@ void tst_LogView::pointerAndMenuLayOutNothingFarAway()
     QWindow *window = log->windowHandle();
     const QPoint onText = log->viewport()->mapTo(log.get(), QPoint(30, 120));
     // Right after a new line, the pointer crosses the text, clicks and opens the menu there.
-    append(log.get(), logLines(1, 20000));
+    LogView::append(log.get(), logLines(1, 20000));
     for (int i = 0; i < 5; ++i)
         QTest::mouseMove(window, onText + QPoint(10 * i, 0));
     QTest::mouseClick(window, Qt::LeftButton, {}, onText);

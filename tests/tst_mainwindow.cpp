@@ -6,12 +6,17 @@
 #include "ui_mainwindow.h"
 #include "windowprobe.h"
 
+#include <QCheckBox>
 #include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextToSpeech>
 #include <QTimer>
 #include <QTranslator>
@@ -57,18 +62,16 @@ private slots:
     void spacersShareSpareHeight();
     void usesRecordingSpeechEngine();
 
-    void logMessage_data();
-    void logMessage();
-    void logMessageKeepsCallOrder();
-    void logViewFollowsNewestLine_data();
-    void logViewFollowsNewestLine();
+    void logLine_data();
+    void logLine();
+    void logKeepsCallOrder();
 
     void updateActionOpensPage();
     void closingEndsEventLoop();
 
 private:
-    static Ui_MainWindow *ui(MainWindow &window) { return window.ui; }
-    static void log(MainWindow &window, const QString &message) { window.logMessage(message); }
+    // A message that the window writes with any text: the directory event's.
+    static void logDirectoryChange(MainWindow &window, const QString &path);
 
     std::unique_ptr<TestSandbox> sandbox;
 };
@@ -87,6 +90,11 @@ void tst_MainWindow::init()
 void tst_MainWindow::cleanup()
 {
     sandbox.reset();
+}
+
+void tst_MainWindow::logDirectoryChange(MainWindow &window, const QString &path)
+{
+    QVERIFY(QMetaObject::invokeMethod(&window, "onDirectoryChanged", Q_ARG(QString, path)));
 }
 
 void tst_MainWindow::widgetTree_data()
@@ -135,8 +143,10 @@ void tst_MainWindow::widgetTree()
 
 void tst_MainWindow::layoutOrder()
 {
-    MainWindow window;
-    Ui_MainWindow *form = ui(window);
+    QMainWindow window;
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
+    Ui_MainWindow *form = &ui;
 
     QCOMPARE(window.centralWidget(), form->centralwidget);
     QCOMPARE(form->centralwidget->layout(), form->gridLayout);
@@ -188,23 +198,31 @@ void tst_MainWindow::layoutOrder()
     }
 }
 
+template<typename T> static T *child(const MainWindow &window, const char *name)
+{
+    return window.findChild<T *>(QString::fromLatin1(name));
+}
+
 void tst_MainWindow::initialState()
 {
     MainWindow window;
-    Ui_MainWindow *form = ui(window);
 
     QCOMPARE(window.size(), QSize(800, 600));
     QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
-    QCOMPARE(form->pushButtonAddChannel->text(), QStringLiteral("Add ->"));
-    QCOMPARE(form->checkBoxAlertOn->text(), QStringLiteral("Start"));
-    QVERIFY(!form->checkBoxAlertOn->isChecked());
-    QCOMPARE(form->menuAbout->title(), QStringLiteral("About"));
-    QCOMPARE(form->menubar->actions(), QList<QAction *>{form->menuAbout->menuAction()});
-    QCOMPARE(form->menuAbout->actions(), QList<QAction *>{form->actionUpdate});
-    QCOMPARE(form->actionUpdate->text(), QStringLiteral("Update"));
-    QVERIFY(form->statusbar->currentMessage().isEmpty());
-    QVERIFY(form->textBrowserLogOutput->isReadOnly());
-    for (QListWidget *list : {form->listWidgetChatChannels, form->listWidgetChannelMonitors}) {
+    QCOMPARE(child<QPushButton>(window, "pushButtonAddChannel")->text(), QStringLiteral("Add ->"));
+    auto *start = child<QCheckBox>(window, "checkBoxAlertOn");
+    QCOMPARE(start->text(), QStringLiteral("Start"));
+    QVERIFY(!start->isChecked());
+    auto *about = child<QMenu>(window, "menuAbout");
+    auto *update = child<QAction>(window, "actionUpdate");
+    QCOMPARE(about->title(), QStringLiteral("About"));
+    QCOMPARE(child<QMenuBar>(window, "menubar")->actions(), QList<QAction *>{about->menuAction()});
+    QCOMPARE(about->actions(), QList<QAction *>{update});
+    QCOMPARE(update->text(), QStringLiteral("Update"));
+    QVERIFY(child<QStatusBar>(window, "statusbar")->currentMessage().isEmpty());
+    QVERIFY(child<QTextBrowser>(window, "textBrowserLogOutput")->isReadOnly());
+    for (const char *name : {"listWidgetChatChannels", "listWidgetChannelMonitors"}) {
+        auto *list = child<QListWidget>(window, name);
         QCOMPARE(list->count(), 0);
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     }
@@ -217,12 +235,12 @@ void tst_MainWindow::textsAreTranslatable()
     MainWindow window;
     QCoreApplication::removeTranslator(&translator);
 
-    Ui_MainWindow *form = ui(window);
     QCOMPARE(window.windowTitle(), QStringLiteral("[MainWindow]"));
-    QCOMPARE(form->actionUpdate->text(), QStringLiteral("[Update]"));
-    QCOMPARE(form->pushButtonAddChannel->text(), QStringLiteral("[Add ->]"));
-    QCOMPARE(form->checkBoxAlertOn->text(), QStringLiteral("[Start]"));
-    QCOMPARE(form->menuAbout->title(), QStringLiteral("[About]"));
+    QCOMPARE(child<QAction>(window, "actionUpdate")->text(), QStringLiteral("[Update]"));
+    QCOMPARE(child<QPushButton>(window, "pushButtonAddChannel")->text(),
+             QStringLiteral("[Add ->]"));
+    QCOMPARE(child<QCheckBox>(window, "checkBoxAlertOn")->text(), QStringLiteral("[Start]"));
+    QCOMPARE(child<QMenu>(window, "menuAbout")->title(), QStringLiteral("[About]"));
 }
 
 void tst_MainWindow::keepsExistingObjectName()
@@ -237,10 +255,12 @@ void tst_MainWindow::keepsExistingObjectName()
 
 void tst_MainWindow::spacersShareSpareHeight()
 {
-    MainWindow window;
+    QMainWindow window;
+    Ui_MainWindow ui;
+    ui.setupUi(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Ui_MainWindow *form = ui(window);
+    Ui_MainWindow *form = &ui;
 
     const int first = form->verticalSpacer->geometry().height();
     QVERIFY2(first > 40, "the window leaves the middle column no spare height");
@@ -264,13 +284,12 @@ void tst_MainWindow::usesRecordingSpeechEngine()
     QCOMPARE(sandbox->spokenTexts(), QStringList{QStringLiteral("check, one two")});
 }
 
-void tst_MainWindow::logMessage_data()
+void tst_MainWindow::logLine_data()
 {
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
 
-    QTest::newRow("plain") << QStringLiteral("Added channel: Local");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("bold markup") << QStringLiteral("New content in Local: <b>x</b>");
+    QTest::newRow("plain") << QStringLiteral("/home/pilot/Documents/EVE/logs/Chatlogs");
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
     QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">");
     QTest::newRow("link markup") << QStringLiteral("<a href=\"https://example.org\">here</a>");
     QTest::newRow("entity") << QStringLiteral("Tom &amp; Jerry &lt;3");
@@ -280,23 +299,24 @@ void tst_MainWindow::logMessage_data()
             "Jita \u00BB Amarr \u2014 \u30C6\u30B9\u30C8 \U0001F680");
 }
 
-void tst_MainWindow::logMessage()
+void tst_MainWindow::logLine()
 {
-    QFETCH(QString, message);
+    QFETCH(QString, text);
 
     MainWindow window;
     const QStringList before = WindowProbe::logLines(&window);
-    log(window, message);
+    logDirectoryChange(window, text);
 
     const QStringList lines = WindowProbe::logLines(&window);
     QCOMPARE(lines.size(), before.size() + 1);
     const QString line = lines.last();
-    QCOMPARE(line.mid(20), message);
+    QCOMPARE(line.mid(20), QStringLiteral("Directory changed: ") + text);
     QCOMPARE(line.at(19), u' ');
     QVERIFY2(timestampPattern.match(line.left(19)).hasMatch(), qPrintable(line));
 
     // Markup must stay text: no images, links or bold runs may appear in the document.
-    const QTextBlock block = ui(window)->textBrowserLogOutput->document()->lastBlock();
+    const QTextBlock block
+            = child<QTextBrowser>(window, "textBrowserLogOutput")->document()->lastBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
         QVERIFY(!format.isImageFormat());
@@ -305,65 +325,22 @@ void tst_MainWindow::logMessage()
     }
 }
 
-void tst_MainWindow::logMessageKeepsCallOrder()
+void tst_MainWindow::logKeepsCallOrder()
 {
     MainWindow window;
     const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
     for (int i = 0; i < 5; ++i)
-        log(window, QString::number(i));
+        logDirectoryChange(window, QString::number(i));
     const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
 
     const QStringList lines = WindowProbe::logLines(&window);
     QCOMPARE(lines.size(), 5);
     for (int i = 0; i < lines.size(); ++i) {
-        QCOMPARE(lines[i].mid(20), QString::number(i));
+        QCOMPARE(lines[i].mid(20), QStringLiteral("Directory changed: ") + QString::number(i));
         const QDateTime stamp
                 = QDateTime::fromString(lines[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY2(stamp > before && stamp < after, qPrintable(lines[i]));
     }
-}
-
-void tst_MainWindow::logViewFollowsNewestLine_data()
-{
-    QTest::addColumn<int>("arriving");
-    QTest::newRow("one line") << 1;
-    // More than the view lays out at once: the lines above the newest are laid out later.
-    QTest::newRow("a large read") << 5000;
-}
-
-void tst_MainWindow::logViewFollowsNewestLine()
-{
-    QFETCH(int, arriving);
-
-    MainWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTextBrowser *view = ui(window)->textBrowserLogOutput;
-    for (int i = 0; i < 200; ++i)
-        log(window, QStringLiteral("line %1").arg(i));
-
-    // The user scrolls up and selects something, then new lines arrive.
-    QScrollBar *scrollBar = view->verticalScrollBar();
-    QVERIFY(scrollBar->maximum() > 0);
-    scrollBar->setValue(0);
-    QTextCursor selection(view->document());
-    selection.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, 3);
-    view->setTextCursor(selection);
-    QVERIFY(view->textCursor().hasSelection());
-
-    QStringList lines;
-    for (int i = 0; i < arriving; ++i)
-        lines.append(QStringLiteral("newest %1 ").arg(i).repeated(i % 13 + 1));
-    window.logMessages(lines);
-    QVERIFY(!view->textCursor().hasSelection());
-    QCOMPARE(view->textCursor().position(), view->document()->characterCount() - 1);
-    QVERIFY(scrollBar->value() > 0);
-    QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
-    // Drawing lays out what is on screen; the newest line stays in view.
-    view->viewport()->repaint();
-    QCoreApplication::processEvents();
-    QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
-    QCOMPARE(WindowProbe::logLines(&window).last().mid(20), lines.last());
 }
 
 void tst_MainWindow::updateActionOpensPage()
@@ -374,8 +351,8 @@ void tst_MainWindow::updateActionOpensPage()
 
     MainWindow window;
     const QStringList before = WindowProbe::logLines(&window);
-    ui(window)->actionUpdate->trigger();
-    ui(window)->actionUpdate->trigger();
+    child<QAction>(window, "actionUpdate")->trigger();
+    child<QAction>(window, "actionUpdate")->trigger();
     QDesktopServices::unsetUrlHandler(page.scheme());
 
     QCOMPARE(recorder.urls, QList<QUrl>({page, page}));
