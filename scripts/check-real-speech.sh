@@ -8,7 +8,7 @@
 # unticked, must record silence.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
 # The program defaults to the build's; the window probe comes from a build with the tests
-# (bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON). The packages it needs are installed by
+# (bash scripts/build.sh -DBUILD_TESTING=ON). The packages it needs are installed by
 # scripts/install-deps.sh. Where no audio server can be started it says so and skips.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +28,7 @@ esac
 [ -x "$program" ] || missing "no program at $program: build it (bash scripts/build.sh) or name it"
 probe=$build_dir/tests/plugins/generic/libsentinelprobe.so
 [ -f "$probe" ] || missing "no window probe at $probe: build with the tests" \
-    "(bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON)"
+    "(bash scripts/build.sh -DBUILD_TESTING=ON)"
 for command in pulseaudio pactl parec sox espeak-ng speech-dispatcher iconv; do
     command -v "$command" >/dev/null || missing "$command is missing: run bash scripts/install-deps.sh"
 done

@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/build.sh" -DCHATLOG_SENTINEL_BUILD_TESTS=OFF
+bash "$top/scripts/build.sh" -DBUILD_TESTING=OFF
 build_dir=${BUILD_DIR:-build}
 case "$build_dir" in /*) ;; *) build_dir="$top/$build_dir" ;; esac
 cd "$here"

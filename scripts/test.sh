@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
-bash scripts/build.sh -DCHATLOG_SENTINEL_BUILD_TESTS=ON
+bash scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure
 bash scripts/check-real-speech.sh
 bash scripts/test-sanitizers.sh

@@ -14,8 +14,8 @@
 // Tells which alert entries a chat line raises. An entry is "keyword" or "keyword:phrase"; it is
 // raised when its keyword occurs in the line regardless of case, exactly as
 // QString::indexOf(keyword, 0, Qt::CaseInsensitive) finds it. All keywords are looked for in one
-// pass over the line (an Aho-Corasick automaton over case-folded text), so the cost of a line no
-// longer grows with the number of entries.
+// pass over the line (an Aho-Corasick automaton over case-folded text), so the cost of a line does
+// not grow with the number of entries.
 class AlertMatcher
 {
 public:

@@ -19,8 +19,8 @@ static bool isAsciiDigit(QChar c)
 
 // Where the tail "_YYYYMMDD_HHMMSS_<number>.txt" starts in a file name, or -1 without one. The
 // digits are ASCII only and the extension is lower case. Each part is bounded by an underscore,
-// so the tail can stand at one place of a name at most; the scan finds it without a regular
-// expression, which costs too much for tens of thousands of names.
+// so the tail can stand at one place of a name at most; a scan finds it, where a regular
+// expression would cost many times as much over a large directory.
 static qsizetype tailStart(QStringView name)
 {
     if (!name.endsWith(u".txt"))

@@ -114,6 +114,7 @@ void MainWindow::on_actionUpdate_triggered()
             QUrl(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode));
 }
 
+// The local time to the second, which stands before every line of the log.
 QString MainWindow::getCurrentTimestamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -147,6 +148,8 @@ QString MainWindow::chatLogDirectoryPath()
     return ChatLogDirectory::path();
 }
 
+// The channel name of a log file name: the name without its date, time and number; no regular
+// expression is needed to find them.
 QString MainWindow::trimStringWithRegex(const QString &fileName)
 {
     return ChatLogDirectory::channelName(fileName);
@@ -189,11 +192,7 @@ void MainWindow::loadFiles(const QString &path)
 
 bool MainWindow::isItemInListWidget(QListWidget *list, const QString &text)
 {
-    for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->text() == text)
-            return true;
-    }
-    return false;
+    return !list->findItems(text, Qt::MatchExactly).isEmpty();
 }
 
 void MainWindow::appendChannel(const QString &channel)
@@ -202,6 +201,8 @@ void MainWindow::appendChannel(const QString &channel)
     ui->listWidgetChatChannels->insertItem(ui->listWidgetChatChannels->count(), channel);
 }
 
+// Marks the channel's newest log file to be read from its first byte at the next poll; the
+// poll, not a watcher, does the reading.
 void MainWindow::addLatestFileToWatcher(const QString &directory, const QString &channel)
 {
     const QString fileName = findLatestLogFile(directory, channel);
