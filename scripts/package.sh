@@ -33,7 +33,7 @@ if grep -E 'tst_|ttsrecorder|sentinelprobe|fakeclient|bench' <<<"$contents"; the
     fail "test files in the package"
 fi
 for dependency in libqt6widgets6 libqt6texttospeech6 qt6-speech-speechd-plugin speech-dispatcher \
-        speech-dispatcher-espeak-ng libqt6svg6; do
+        speech-dispatcher-espeak-ng 'qt6-svg-plugins | libqt6svg6'; do
     grep -q "Depends:.*$dependency" <<<"$info" || fail "no dependency on $dependency"
 done
 ls "$build_dir"/chatlog-sentinel-*.tar.gz >/dev/null || fail "no .tar.gz"

@@ -6,7 +6,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 suite=trixie
-packages=cmake,ninja-build,g++,qt6-base-dev,qt6-base-dev-tools,qt6-speech-dev,qt6-tools-dev,libgl-dev,libqt6svg6,ca-certificates
+packages=cmake,ninja-build,g++,qt6-base-dev,qt6-base-dev-tools,qt6-speech-dev,qt6-tools-dev,libgl-dev,qt6-svg-plugins,ca-certificates
 
 skip() {
     echo "=== SKIPPED: the Qt 6.8 leg ($suite) did not run: $*" >&2

@@ -327,7 +327,13 @@ QString MainWindow::speechFailure() const
     const QString engine = textToSpeech->engine();
     QString failure;
     if (engine.isEmpty()) {
-        failure = QStringLiteral("no speech engine is installed");
+        // Qt names no engine when none is installed, and after 6.4 also when the one it
+        // chose could not be made.
+        const QStringList installed = QTextToSpeech::availableEngines();
+        failure = installed.isEmpty()
+                ? QStringLiteral("no speech engine is installed")
+                : QStringLiteral("no speech engine could be started (installed: %1)")
+                          .arg(installed.join(QStringLiteral(", ")));
     } else {
         failure = QStringLiteral("speech engine \"%1\" failed").arg(engine);
         const QTextToSpeech::ErrorReason reason = textToSpeech->errorReason();

@@ -7,6 +7,7 @@
 #include "windowprobe.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextToSpeech>
 
@@ -107,12 +108,15 @@ void tst_Speech::failureAtStartIsLoggedOnce_data()
 {
     QTest::addColumn<QByteArray>("stage");
     QTest::addColumn<QString>("failure");
+    // Qt 6.4 names the engine that it could not make; later versions name none.
     QTest::newRow("no engine is made")
-            << QByteArray("load") << QStringLiteral("speech engine \"recorder\" failed");
+            << QByteArray("load")
+            << QStringLiteral("^(speech engine \"recorder\" failed|no speech engine could be "
+                              "started \\(installed: (.*, )?recorder\\b)");
     QTest::newRow("engine starts in its error state")
             << QByteArray("start")
-            << QStringLiteral("speech engine \"recorder\" failed in initialization: the recorder "
-                              "was told to fail at start");
+            << QStringLiteral("^speech engine \"recorder\" failed in initialization: the "
+                              "recorder was told to fail at start$");
 }
 
 void tst_Speech::failureAtStartIsLoggedOnce()
@@ -124,7 +128,8 @@ void tst_Speech::failureAtStartIsLoggedOnce()
     MainWindow window;
     showAndWaitForSpeech(window);
     QCOMPARE(failures(window).size(), 1);
-    QVERIFY2(failures(window).first().startsWith(failure), qPrintable(failures(window).first()));
+    QVERIFY2(QRegularExpression(failure).match(failures(window).first()).hasMatch(),
+             qPrintable(failures(window).first()));
     // The alerts it then cannot speak add nothing to the log.
     monitorWithAlerts(window);
     deliverHits(window, 3);
