@@ -193,6 +193,12 @@ void StallMeter::beat()
     last = now;
 }
 
+void StallMeter::startOver()
+{
+    last = clock.nsecsElapsed();
+    longest = 0;
+}
+
 double StallMeter::run(const std::function<void()> &interaction, QEventLoop &loop)
 {
     clock.start();

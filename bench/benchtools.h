@@ -72,6 +72,8 @@ public:
     // The same, with the loop kept running until done() holds.
     double measureUntil(const std::function<void()> &interaction,
                         const std::function<bool()> &done);
+    // Called from within an interaction, leaves what it took so far out of the longest stall.
+    void startOver();
 
 private:
     void beat();

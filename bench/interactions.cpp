@@ -245,8 +245,8 @@ void appendLines(QTextBrowser *view, int first, int count)
 
 void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
 {
-    std::printf("\n%-38s %9s %9s %9s %9s %9s\n", "large read in one write", "lines", "stall ms",
-                "all in ms", "peak MiB", "after MiB");
+    std::printf("\n%-38s %9s %9s %9s %9s %9s %9s\n", "large read in one write", "lines", "poll ms",
+                "then ms", "all in ms", "peak MiB", "after MiB");
     struct Results
     {
         int lines;
@@ -274,17 +274,21 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
         StallMeter meter;
         resetPeakResident();
         QElapsedTimer delivery;
+        double pollMs = 0;
+        // The poll reads the whole file; the longest stall after it is the delivery's.
         const double stall = meter.measureUntil(
                 [&] {
                     delivery.start();
                     poll(window);
+                    pollMs = delivery.nsecsElapsed() / 1e6;
+                    meter.startOver();
                 },
                 [&] { return log->document()->blockCount() >= expected; });
         const double allIn = delivery.nsecsElapsed() / 1e6;
         const double peak = peakResidentKiB() / 1024.0;
         const double after = residentKiB() / 1024.0;
-        std::printf("%-38s %9d %9.1f %9.1f %9.1f %9.1f\n", "poll that reads it all", lines, stall,
-                    allIn, peak, after);
+        std::printf("%-38s %9d %9.1f %9.1f %9.1f %9.1f %9.1f\n", "poll that reads it all", lines,
+                    pollMs, stall, allIn, peak, after);
 
         // What laying out the rest in the background costs, until the scroll range is exact.
         const double cpuBefore = cpuMs();
@@ -293,13 +297,13 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
         const double refineStall
                 = meter.measureUntil([] {}, [&] { return layoutOf(log)->isRefined(); });
         const double refineCpu = cpuMs() - cpuBefore;
-        std::printf("%-38s %9d %9.1f %9.0f %8.0f%%\n", "laying out the rest while idle", lines,
-                    refineStall, refining.nsecsElapsed() / 1e6,
+        std::printf("%-38s %9d %9s %9.1f %9.0f %8.0f%%\n", "laying out the rest while idle", lines,
+                    "", refineStall, refining.nsecsElapsed() / 1e6,
                     100 * refineCpu / (refining.nsecsElapsed() / 1e6));
         runEventLoop(2000);
         const double idleBefore = cpuMs();
         runEventLoop(20000);
-        std::printf("%-38s %9d %9s %9s %8.2f%%\n", "idle afterwards, 20 s", lines, "", "",
+        std::printf("%-38s %9d %9s %9s %9s %8.2f%%\n", "idle afterwards, 20 s", lines, "", "", "",
                     100 * (cpuMs() - idleBefore) / 20000);
 
         Results result{lines, {}, {}};

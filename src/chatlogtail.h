@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -23,14 +24,28 @@ QT_END_NAMESPACE
 class ChatLogTail
 {
 public:
-    explicit ChatLogTail(QMap<QString, qint64> &positions)
+    // A large read comes in pieces of about this size, each let go as soon as its lines are
+    // delivered, without copying what is left. Allocators map blocks this large on their own, so
+    // a piece's memory goes back to the system with it.
+    static constexpr qint64 defaultPieceSize = 32 * 1024 * 1024;
+
+    explicit ChatLogTail(QMap<QString, qint64> &positions, qint64 pieceSize = defaultPieceSize)
         : positions(positions)
+        , pieceSize(pieceSize)
     { }
 
+    // What one read took: complete lines, line ends included, in pieces that each end at a line
+    // end; none when there were no new lines.
     struct Read
     {
-        QByteArray bytes; // complete lines, line ends included; empty when there are none
+        QList<QByteArray> pieces;
         ChatLogText::Encoding encoding = ChatLogText::Encoding::Utf8;
+        qsizetype delivered = 0; // bytes of the first piece already taken
+
+        bool isEmpty() const { return pieces.isEmpty(); }
+        // Takes the next slice of lines, as sliceLength cuts it, and lets go of a piece once all
+        // of it is taken.
+        ChatLogText::Lines takeSlice(qint64 maximum);
     };
 
     // Reads what is new in the open file at path, and moves the path's position past it.
@@ -38,6 +53,7 @@ public:
 
 private:
     QMap<QString, qint64> &positions;
+    qint64 pieceSize;
     // Log path to the file's size at the read that held back its unfinished last line; if the
     // file has not grown by the next read, that line is taken as it stands.
     QHash<QString, qint64> heldBackSizes;

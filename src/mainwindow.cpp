@@ -130,7 +130,7 @@ void MainWindow::logMessages(const QStringList &messages)
     if (pendingLines.isEmpty())
         appendToLog(messages);
     else
-        pendingLines.append({QString(), messages, QByteArray()});
+        pendingLines.append({QString(), messages, {}});
 }
 
 void MainWindow::appendToLog(const QStringList &messages)
@@ -221,10 +221,10 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
-    const ChatLogTail::Read read = tail.read(path, file);
-    if (read.bytes.isEmpty())
+    ChatLogTail::Read read = tail.read(path, file);
+    if (read.isEmpty())
         return;
-    pendingLines.append({channel, {}, read.bytes, read.encoding});
+    pendingLines.append({channel, {}, std::move(read)});
     if (pendingLines.size() == 1)
         deliverLines();
 }
@@ -236,31 +236,24 @@ void MainWindow::deliverLines()
     qint64 budget = sliceBytes;
     while (!pendingLines.isEmpty() && budget > 0) {
         PendingLines &next = pendingLines.first();
-        if (next.bytes.isEmpty()) {
+        if (next.read.isEmpty()) {
             appendToLog(next.messages);
             pendingLines.removeFirst();
             continue;
         }
-        const QByteArrayView rest = QByteArrayView(next.bytes).sliced(next.delivered);
-        const qint64 length = ChatLogText::sliceLength(rest, next.encoding, budget);
-        const QStringList lines = ChatLogText::linesOf(rest.first(length), next.encoding);
-        next.delivered += length;
-        budget -= length;
-        // The log now holds these lines as text; their bytes go, half of what is left at a time.
-        if (next.delivered > next.bytes.size() / 2 && next.delivered < next.bytes.size()) {
-            next.bytes = next.bytes.sliced(next.delivered);
-            next.delivered = 0;
-        }
+        // The log holds the lines as text from now on, so the read lets go of their bytes.
+        const ChatLogText::Lines slice = next.read.takeSlice(budget);
+        budget -= slice.consumed;
         const QString prefix
                 = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
         QStringList messages;
-        messages.reserve(lines.size());
-        for (const QString &line : lines)
+        messages.reserve(slice.lines.size());
+        for (const QString &line : slice.lines)
             messages.append(prefix + line);
-        if (next.delivered == next.bytes.size())
+        if (next.read.isEmpty())
             pendingLines.removeFirst();
         appendToLog(messages);
-        for (const QString &line : lines)
+        for (const QString &line : slice.lines)
             checkAndReadAlertKeywords(line);
     }
     if (!pendingLines.isEmpty())

@@ -76,9 +76,7 @@ private:
     {
         QString channel;
         QStringList messages; // logged as they are
-        QByteArray bytes; // of the channel's log file, empty for messages
-        ChatLogText::Encoding encoding = ChatLogText::Encoding::Utf8;
-        qsizetype delivered = 0;
+        ChatLogTail::Read read; // of the channel's log file, empty for messages
     };
     QList<PendingLines> pendingLines;
     QTimer *deliveryTimer = nullptr;

@@ -9,6 +9,9 @@
 
 using Encoding = ChatLogText::Encoding;
 
+// Small pieces, so that short files show how a large read is cut.
+static constexpr qint64 pieceSize = 256;
+
 static QByteArray utf16(const QString &text)
 {
     QStringEncoder encoder(QStringConverter::Utf16LE);
@@ -29,6 +32,8 @@ class tst_ChatLogTail : public QObject
 private slots:
     void reads_data();
     void reads();
+    void largeReads_data();
+    void largeReads();
 };
 
 void tst_ChatLogTail::reads_data()
@@ -84,10 +89,74 @@ void tst_ChatLogTail::reads()
         QBuffer buffer(&file[poll]);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const ChatLogTail::Read read = tail.read(path, buffer);
-        QCOMPARE(read.bytes, taken.at(poll));
-        if (!read.bytes.isEmpty())
+        QCOMPARE(read.pieces.join(), taken.at(poll));
+        if (!read.pieces.isEmpty())
             QCOMPARE(read.encoding, encoding);
     }
+}
+
+// Chat lines, with the client's mixed line ends, that fill more than the given number of bytes
+// in UTF-16.
+static QString chatLines(qint64 bytes)
+{
+    QString text;
+    for (int i = 0; text.size() * 2 < bytes; ++i)
+        text += QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot %1 > x up%2")
+                        .arg(i)
+                        .arg(i % 3 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    return text;
+}
+
+// A read of many pieces: each ends at a line end, together they are what the read takes, and
+// slices of them give the lines of the whole.
+void tst_ChatLogTail::largeReads_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("taken");
+    QTest::addColumn<Encoding>("encoding");
+
+    const QString lines = chatLines(10 * pieceSize);
+    QTest::newRow("UTF-16") << client(lines) << utf16(lines) << Encoding::Utf16LE;
+    const QString longLine = QString(2 * pieceSize + 7, u'x') + u'\n';
+    const QString withLongLines = lines + longLine + longLine + lines;
+    QTest::newRow("UTF-16, lines longer than two pieces")
+            << client(withLongLines + QStringLiteral("a half")) << utf16(withLongLines)
+            << Encoding::Utf16LE;
+    QTest::newRow("UTF-8, a half line held back")
+            << lines.toUtf8() + "b" << lines.toUtf8() << Encoding::Utf8;
+}
+
+void tst_ChatLogTail::largeReads()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, taken);
+    QFETCH(Encoding, encoding);
+
+    const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
+    QMap<QString, qint64> positions{{path, 0}};
+    ChatLogTail tail(positions, pieceSize);
+    QBuffer buffer(&file);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    ChatLogTail::Read read = tail.read(path, buffer);
+    QCOMPARE(read.encoding, encoding);
+    QVERIFY(read.pieces.size() > 2);
+    const bool utf8 = encoding == Encoding::Utf8;
+    const QByteArray lineEnd = utf8 ? QByteArray("\n") : utf16(QStringLiteral("\n"));
+    for (const QByteArray &piece : std::as_const(read.pieces))
+        QVERIFY(piece.endsWith(lineEnd) && piece.size() % lineEnd.size() == 0);
+    QCOMPARE(read.pieces.join(), taken);
+    QCOMPARE(positions.value(path), (utf8 ? 0 : 2) + taken.size());
+
+    // Slices smaller than a piece, as the window takes them.
+    QStringList lines;
+    qint64 consumed = 0;
+    while (!read.isEmpty()) {
+        const ChatLogText::Lines slice = read.takeSlice(pieceSize / 3);
+        lines += slice.lines;
+        consumed += slice.consumed;
+    }
+    QCOMPARE(consumed, taken.size());
+    QCOMPARE(lines, ChatLogText::linesOf(taken, encoding));
 }
 
 QTEST_GUILESS_MAIN(tst_ChatLogTail)
