@@ -6,7 +6,6 @@
 
 #include "alertmatcher.h"
 #include "chatlogtail.h"
-#include "chatlogtext.h"
 #include "directorylisting.h"
 
 #include <QMainWindow>
