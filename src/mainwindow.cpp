@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
-#include <QMetaEnum>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -24,6 +23,7 @@ MainWindow::MainWindow(QWidget *parent)
     , ui(new Ui_MainWindow)
     , directoryWatcher(new QFileSystemWatcher(this))
     , pollTimer(new QTimer(this))
+    , alertSpeech(new AlertSpeech(this))
     , deliveryTimer(new QTimer(this))
 {
     ui->setupUi(this);
@@ -49,8 +49,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(deliveryTimer, &QTimer::timeout, this, &MainWindow::deliverLines);
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
-    // A speech engine can take seconds to connect to its service; the window shows first.
-    callAfterFirstPaint(this, [this] { startSpeech(); });
+    connect(alertSpeech, &AlertSpeech::message, this, &MainWindow::logMessage);
+    // Made once the window shows, so that a failure is told at once and the first alert finds
+    // the engine ready.
+    callAfterFirstPaint(this, [this] { alertSpeech->start(); });
 }
 
 MainWindow::~MainWindow()
@@ -282,62 +284,7 @@ void MainWindow::checkAndReadAlertKeywords(const QString &line)
         alertMatcherStale = false;
     }
     for (const qsizetype entry : alertMatcher.hits(line)) {
-        const QString spoken = alertMatcher.spokenText(entry);
-        // Saying nothing would still cut off the alert before it.
-        if (ui->checkBoxAlertOn->isChecked() && !spoken.trimmed().isEmpty()) {
-            startSpeech();
-            textToSpeech->say(spoken);
-        }
+        if (ui->checkBoxAlertOn->isChecked())
+            alertSpeech->say(alertMatcher.spokenText(entry));
     }
-}
-
-void MainWindow::startSpeech()
-{
-    if (textToSpeech)
-        return;
-    textToSpeech = new QTextToSpeech(this);
-    connect(textToSpeech, &QTextToSpeech::stateChanged, this, &MainWindow::reportSpeechState);
-    // Some failures come without a change of state, as when the daemon of a failed engine is
-    // tried again.
-    connect(textToSpeech, &QTextToSpeech::errorOccurred, this,
-            [this] { reportSpeechState(QTextToSpeech::Error); });
-    reportSpeechState(textToSpeech->state());
-}
-
-// A failure of speech is logged once each time the engine falls into its error state, not at
-// every alert that it then cannot speak.
-void MainWindow::reportSpeechState(QTextToSpeech::State state)
-{
-    const bool failed = state == QTextToSpeech::Error;
-    if (failed && !speechFailureLogged)
-        logMessage(QStringLiteral("Alerts cannot be spoken: ") + speechFailure());
-    speechFailureLogged = failed;
-}
-
-// What Qt tells of the failure: the engine, where it failed and the engine's own words.
-QString MainWindow::speechFailure() const
-{
-    const QString engine = textToSpeech->engine();
-    QString failure;
-    if (engine.isEmpty()) {
-        // Qt names no engine when none is installed, and after 6.4 also when the one it
-        // chose could not be made.
-        const QStringList installed = QTextToSpeech::availableEngines();
-        failure = installed.isEmpty()
-                ? QStringLiteral("no speech engine is installed")
-                : QStringLiteral("no speech engine could be started (installed: %1)")
-                          .arg(installed.join(QStringLiteral(", ")));
-    } else {
-        failure = QStringLiteral("speech engine \"%1\" failed").arg(engine);
-        const QTextToSpeech::ErrorReason reason = textToSpeech->errorReason();
-        if (reason != QTextToSpeech::ErrorReason::NoError) {
-            const char *key
-                    = QMetaEnum::fromType<QTextToSpeech::ErrorReason>().valueToKey(int(reason));
-            failure += QStringLiteral(" in ") + QString::fromLatin1(key).toLower();
-        }
-    }
-    const QString detail = textToSpeech->errorString();
-    if (!detail.isEmpty())
-        failure += QStringLiteral(": ") + detail;
-    return failure;
 }

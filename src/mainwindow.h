@@ -5,6 +5,7 @@
 #define MAINWINDOW_H
 
 #include "alertmatcher.h"
+#include "alertspeech.h"
 #include "chatlogtail.h"
 #include "directorylisting.h"
 
@@ -13,7 +14,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTextToSpeech>
 
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
@@ -53,15 +53,13 @@ private:
     void deliverLines();
     void loadAlertKeywords(const QString &path);
     void checkAndReadAlertKeywords(const QString &line);
-    void startSpeech();
-    void reportSpeechState(QTextToSpeech::State state);
-    QString speechFailure() const;
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
     QTimer *pollTimer = nullptr;
     QMap<QString, qint64> filePositions;
-    QTextToSpeech *textToSpeech = nullptr;
+    // Owns the speech engine, in a thread of its own.
+    AlertSpeech *alertSpeech = nullptr;
     // The texts of listWidgetChatChannels, so that a directory event costs one lookup per file
     // instead of a scan of the whole catalogue.
     QSet<QString> catalogueChannels;
@@ -82,8 +80,6 @@ private:
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;
-    // Whether the speech engine's present error has been logged.
-    bool speechFailureLogged = false;
 };
 
 #endif // MAINWINDOW_H

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "alertspeech.h"
 #include "chatlogfixture.h"
 #include "mainwindow.h"
 #include "testsandbox.h"
@@ -225,10 +226,9 @@ void tst_Alerts::matching()
     startMonitoring(window);
 
     deliver(window, {line});
-    QCOMPARE(sandbox->spokenTexts(), QStringList());
     setStart(window, true);
     deliver(window, {line});
-    QCOMPARE(sandbox->spokenTexts(), spoken);
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()), spoken);
 }
 
 void tst_Alerts::startIsReadAtEachHit()
@@ -244,7 +244,8 @@ void tst_Alerts::startIsReadAtEachHit()
     deliver(window, {"red two", "red three"});
     setStart(window, true);
     deliver(window, {"red four", "blue five"});
-    QCOMPARE(sandbox->spokenTexts(), QStringList({"red,hostile", "red,hostile"}));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList({"red,hostile", "red,hostile"}));
     QCOMPARE(WindowProbe::logMessages(&window)
                      .filter(QStringLiteral("New content in Local: "))
                      .size(),
@@ -268,7 +269,8 @@ void tst_Alerts::listChangesAreMatched()
     deliver(window, {"red green"});
     delete list->takeItem(1);
     deliver(window, {"blue green"});
-    QCOMPARE(sandbox->spokenTexts(), QStringList({"red", "blue", "gold,rich", "green", "green"}));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList({"red", "blue", "gold,rich", "green", "green"}));
 }
 
 QTEST_MAIN(tst_Alerts)

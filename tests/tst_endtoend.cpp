@@ -7,6 +7,7 @@
 #include "windowprobe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 using Format = ChatLogFixture::Format;
@@ -17,6 +18,7 @@ class tst_EndToEnd : public QObject
 
 private slots:
     void monitorsSpeaksAndFollowsRotation();
+    void quitsWhileSpeechConnects();
 };
 
 void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
@@ -109,14 +111,45 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     expected += WindowProbe::newContent(QStringLiteral("Local"), {shown(quiet)});
     QTRY_COMPARE_WITH_TIMEOUT(session.messages(), expected, 10000);
 
-    QCOMPARE(sandbox.spokenTexts(),
-             QStringList({QStringLiteral("help,someone needs help"), QStringLiteral("red,hostile"),
-                          QStringLiteral("help,someone needs help")}));
+    // Speech has a thread of its own: a last hit, spoken, shows that the quiet one was not.
+    QVERIFY(session.ask({QStringLiteral("check"), QStringLiteral("checkBoxAlertOn"), true})
+                    .toBool());
+    const QString last = QStringLiteral("[ 2024.03.16 09:00:04 ] Gus > last red");
+    QVERIFY(sandbox.appendChatLog(newerLocal, client(last)));
+    QTRY_COMPARE_WITH_TIMEOUT(
+            sandbox.spokenTexts(),
+            QStringList({QStringLiteral("help,someone needs help"), QStringLiteral("red,hostile"),
+                         QStringLiteral("help,someone needs help"), QStringLiteral("red,hostile")}),
+            10000);
 
     session.ask({QStringLiteral("close")});
     QVERIFY(session.process.waitForFinished(10000));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
+}
+
+// A speech service that does not answer must not keep the program from ending when the window
+// is closed.
+void tst_EndToEnd::quitsWhileSpeechConnects()
+{
+    TestSandbox sandbox;
+    QVERIFY(sandbox.makeChatLogDirectory());
+    QVERIFY(sandbox.writeWorkFile(QStringLiteral("alert.list"), "red:hostile\n"));
+    const QString hold = sandbox.workPath() + QStringLiteral("/hold");
+    QVERIFY(sandbox.writeWorkFile(QStringLiteral("hold"), QByteArray()));
+    qputenv("CHATLOG_SENTINEL_TTS_HOLD", QFile::encodeName(hold));
+    ProgramSession session(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE), sandbox.workPath());
+    qunsetenv("CHATLOG_SENTINEL_TTS_HOLD");
+    QVERIFY2(session.process.waitForStarted(), qPrintable(session.process.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(session.ask({QStringLiteral("speech")}).toString(),
+                              QStringLiteral("Connecting"), 10000);
+
+    session.ask({QStringLiteral("close")});
+    QVERIFY(session.process.waitForFinished(10000));
+    QVERIFY(QFile::exists(hold));
+    QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.process.exitCode(), 0);
+    QCOMPARE(sandbox.engineEvents(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

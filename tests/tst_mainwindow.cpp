@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTextToSpeech>
 #include <QTimer>
 #include <QTranslator>
 
@@ -60,7 +59,6 @@ private slots:
     void textsAreTranslatable();
     void keepsExistingObjectName();
     void spacersShareSpareHeight();
-    void usesRecordingSpeechEngine();
 
     void logLine_data();
     void logLine();
@@ -270,18 +268,6 @@ void tst_MainWindow::spacersShareSpareHeight()
             < form->pushButtonAddChannel->geometry().top());
     QVERIFY(form->pushButtonAddChannel->geometry().bottom()
             < form->checkBoxAlertOn->geometry().top());
-}
-
-void tst_MainWindow::usesRecordingSpeechEngine()
-{
-    MainWindow window;
-    window.show();
-    QTRY_VERIFY(window.findChild<QTextToSpeech *>());
-    auto *speech = window.findChild<QTextToSpeech *>();
-    QCOMPARE(speech->parent(), &window);
-    QCOMPARE(speech->engine(), QStringLiteral("recorder"));
-    speech->say(QStringLiteral("check, one two"));
-    QCOMPARE(sandbox->spokenTexts(), QStringList{QStringLiteral("check, one two")});
 }
 
 void tst_MainWindow::logLine_data()

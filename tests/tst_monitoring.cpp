@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "alertspeech.h"
 #include "chatlogfixture.h"
 #include "mainwindow.h"
 #include "testsandbox.h"
@@ -414,7 +415,8 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
              "the window waited for the whole read");
     QTRY_COMPARE(WindowProbe::logMessages(&window).size(), messagesSeen + expected.size());
     QCOMPARE(newMessages(window), expected);
-    QCOMPARE(sandbox->spokenTexts(), QStringList(6, QStringLiteral("cyno,cyno up")));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList(6, QStringLiteral("cyno,cyno up")));
 }
 
 void tst_Monitoring::fileThatCannotBeOpened()

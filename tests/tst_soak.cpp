@@ -187,6 +187,11 @@ void tst_Soak::nothingLostDoubledOrGarbled()
                 ++lost;
         }
     }
+    // Speech has a thread of its own, which may still be handing on the last alerts; the
+    // comparison below tells which never came.
+    if (!QTest::qWaitFor([&] { return sandbox.spokenTexts().size() >= expectedSpeech.size(); },
+                         10000))
+        qWarning("fewer alerts were spoken than expected");
     const QStringList spoken = sandbox.spokenTexts();
     qInfo("written %d, delivered %d, lost %d, doubled %d, garbled %d, out of order %d, "
           "alerts expected %lld, spoken %lld, peak memory %lld KiB",

@@ -1,18 +1,23 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "alertspeech.h"
 #include "chatlogfixture.h"
 #include "mainwindow.h"
 #include "testsandbox.h"
 #include "windowprobe.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTextToSpeech>
 
-// The speech engine as the window meets it: started once the window shows, and every fall into
-// its error state told in the activity log, once. The recording engine fails on request.
+using namespace std::chrono_literals;
+
+// Speech as the window and a player meet it: the engine connects once the window shows, without
+// holding the window up; an outage is told once, and speech comes back by itself on a fresh
+// engine. The recording engine fails, comes back and connects slowly on request.
 class tst_Speech : public QObject
 {
     Q_OBJECT
@@ -22,17 +27,17 @@ private slots:
     void cleanup();
 
     void startsOnceTheWindowIsPainted();
-    void failureAtStartIsLoggedOnce_data();
-    void failureAtStartIsLoggedOnce();
-    void failureAtSayIsLoggedOncePerFall();
+    void failureAtStartIsLogged_data();
+    void failureAtStartIsLogged();
+    void outageAtFirstSayEnds();
+    void failsAtCreationUntilServiceIsBack();
+    void alertWhileConnectingIsSpokenOnceReady();
+    void closingWhileConnecting();
     // Qt keeps the engines it has found for the life of the process, so this runs on its own.
     void noEngineInstalled();
 
 private:
-    void showAndWaitForSpeech(MainWindow &window);
-    void monitorWithAlerts(MainWindow &window);
-    void deliverHits(MainWindow &window, int count);
-    QStringList failures(const MainWindow &window) const;
+    void waitOutRetryInterval(const QSignalSpy &messages);
 
     std::unique_ptr<TestSandbox> sandbox;
     bool engineLooked = false;
@@ -40,6 +45,32 @@ private:
 
 static const QString localFile = QStringLiteral("Local_20240315_184502_1234567890.txt");
 static const QString failurePrefix = QStringLiteral("Alerts cannot be spoken: ");
+static const QString recovered = QStringLiteral("Alerts can be spoken again");
+// Long enough that the alerts a test gives right after a failure come well within it.
+static constexpr std::chrono::milliseconds retryInterval = 2s;
+
+static QStringList speechLines(const QWidget *window)
+{
+    QStringList lines;
+    for (const QString &message : WindowProbe::logMessages(window)) {
+        if (message.startsWith(failurePrefix) || message == recovered)
+            lines.append(message);
+    }
+    return lines;
+}
+
+static QStringList messagesOf(const QSignalSpy &spy)
+{
+    QStringList messages;
+    for (const QList<QVariant> &arguments : spy)
+        messages.append(arguments.at(0).toString());
+    return messages;
+}
+
+static QString holdPath(const TestSandbox &sandbox)
+{
+    return sandbox.workPath() + QStringLiteral("/hold");
+}
 
 void tst_Speech::init()
 {
@@ -48,63 +79,48 @@ void tst_Speech::init()
     QVERIFY(sandbox->makeChatLogDirectory());
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), "cyno:cyno up\n"));
     QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
+    qputenv("CHATLOG_SENTINEL_TTS_HOLD", QFile::encodeName(holdPath(*sandbox)));
 }
 
 void tst_Speech::cleanup()
 {
     qunsetenv("CHATLOG_SENTINEL_TTS_FAIL");
+    QFile::remove(holdPath(*sandbox));
+    qunsetenv("CHATLOG_SENTINEL_TTS_HOLD");
     sandbox.reset();
 }
 
-void tst_Speech::showAndWaitForSpeech(MainWindow &window)
+// Waits until the retry interval has passed since the failure that the last message told.
+void tst_Speech::waitOutRetryInterval(const QSignalSpy &messages)
 {
-    engineLooked = true;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.findChild<QTextToSpeech *>());
-}
-
-void tst_Speech::monitorWithAlerts(MainWindow &window)
-{
-    window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
-    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
-    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
-}
-
-void tst_Speech::deliverHits(MainWindow &window, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QVERIFY(sandbox->appendChatLog(
-                localFile, ChatLogFixture::line(ChatLogFixture::Format::Client, "cyno on gate")));
-        QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
-    }
-}
-
-QStringList tst_Speech::failures(const MainWindow &window) const
-{
-    QStringList lines;
-    for (const QString &message : WindowProbe::logMessages(&window)) {
-        if (message.startsWith(failurePrefix))
-            lines.append(message.mid(failurePrefix.size()));
-    }
-    return lines;
+    QTRY_VERIFY(!messages.isEmpty() && messages.last().at(0).toString().startsWith(failurePrefix));
+    QTest::qWait(int((retryInterval + 200ms).count()));
 }
 
 void tst_Speech::startsOnceTheWindowIsPainted()
 {
+    engineLooked = true;
     MainWindow window;
-    QVERIFY(!window.findChild<QTextToSpeech *>());
-    showAndWaitForSpeech(window);
-    auto *speech = window.findChild<QTextToSpeech *>();
-    QCOMPARE(speech->parent(), &window);
-    QCOMPARE(speech->engine(), QStringLiteral("recorder"));
-    QCOMPARE(failures(window), QStringList());
-    monitorWithAlerts(window);
-    deliverHits(window, 1);
-    QCOMPARE(sandbox->spokenTexts(), QStringList{QStringLiteral("cyno,cyno up")});
+    auto *speech = window.findChild<AlertSpeech *>();
+    QVERIFY(speech);
+    QCOMPARE(speech->state(), AlertSpeech::Off);
+    QTest::qWait(50);
+    QCOMPARE(sandbox->engineEvents(), QStringList());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(speech->state(), AlertSpeech::Ready);
+    QCOMPARE(sandbox->engineEvents(), QStringList{QStringLiteral("made")});
+    window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
+    QVERIFY(sandbox->appendChatLog(
+            localFile, ChatLogFixture::line(ChatLogFixture::Format::Client, "cyno on gate")));
+    QTRY_COMPARE_WITH_TIMEOUT(sandbox->spokenTexts(speech),
+                              QStringList{QStringLiteral("cyno,cyno up")}, 10000);
+    QCOMPARE(speechLines(&window), QStringList());
 }
 
-void tst_Speech::failureAtStartIsLoggedOnce_data()
+void tst_Speech::failureAtStartIsLogged_data()
 {
     QTest::addColumn<QByteArray>("stage");
     QTest::addColumn<QString>("failure");
@@ -119,43 +135,120 @@ void tst_Speech::failureAtStartIsLoggedOnce_data()
                               "recorder was told to fail at start$");
 }
 
-void tst_Speech::failureAtStartIsLoggedOnce()
+void tst_Speech::failureAtStartIsLogged()
 {
     QFETCH(QByteArray, stage);
     QFETCH(QString, failure);
 
+    engineLooked = true;
     qputenv("CHATLOG_SENTINEL_TTS_FAIL", stage);
     MainWindow window;
-    showAndWaitForSpeech(window);
-    QCOMPARE(failures(window).size(), 1);
-    QVERIFY2(QRegularExpression(failure).match(failures(window).first()).hasMatch(),
-             qPrintable(failures(window).first()));
-    // The alerts it then cannot speak add nothing to the log.
-    monitorWithAlerts(window);
-    deliverHits(window, 3);
-    QCOMPARE(failures(window).size(), 1);
-    QCOMPARE(sandbox->spokenTexts(), QStringList());
+    window.show();
+    QTRY_COMPARE(window.findChild<AlertSpeech *>()->state(), AlertSpeech::Failed);
+    QTRY_COMPARE(speechLines(&window).size(), 1);
+    const QString line = speechLines(&window).first();
+    QVERIFY2(line.startsWith(failurePrefix), qPrintable(line));
+    QVERIFY2(QRegularExpression(failure).match(line.mid(failurePrefix.size())).hasMatch(),
+             qPrintable(line));
 }
 
-void tst_Speech::failureAtSayIsLoggedOncePerFall()
+void tst_Speech::outageAtFirstSayEnds()
 {
-    MainWindow window;
-    showAndWaitForSpeech(window);
-    monitorWithAlerts(window);
-    const QString failure = QStringLiteral(
-            "speech engine \"recorder\" failed in playback: the recorder was told to fail");
+    engineLooked = true;
+    AlertSpeech speech(nullptr, retryInterval);
+    QSignalSpy messages(&speech, &AlertSpeech::message);
+    speech.start();
+    QTRY_COMPARE(speech.state(), AlertSpeech::Ready);
 
     qputenv("CHATLOG_SENTINEL_TTS_FAIL", "say");
-    deliverHits(window, 3);
-    QCOMPARE(failures(window), QStringList{failure});
-    // It speaks again, and falls again: a second line.
+    speech.say(QStringLiteral("first"));
+    // Within the interval: dropped, with no engine made for it and nothing more told.
+    QTRY_COMPARE(messages.size(), 1);
+    speech.say(QStringLiteral("second"));
+    speech.say(QStringLiteral("third"));
     qunsetenv("CHATLOG_SENTINEL_TTS_FAIL");
-    deliverHits(window, 1);
-    QCOMPARE(sandbox->spokenTexts(), QStringList{QStringLiteral("cyno,cyno up")});
-    qputenv("CHATLOG_SENTINEL_TTS_FAIL", "say");
-    deliverHits(window, 2);
-    QCOMPARE(failures(window), QStringList({failure, failure}));
-    QCOMPARE(sandbox->spokenTexts().size(), 1);
+    waitOutRetryInterval(messages);
+    speech.say(QStringLiteral("fourth"));
+
+    QCOMPARE(sandbox->spokenTexts(&speech), QStringList{QStringLiteral("fourth")});
+    QCOMPARE(messagesOf(messages),
+             QStringList({failurePrefix
+                                  + QStringLiteral("speech engine \"recorder\" failed in "
+                                                   "playback: the recorder was told to fail"),
+                          recovered}));
+    // The engine that had worked failed at the first text, which a fresh engine then tried at
+    // once; the fourth text had an engine of its own.
+    QCOMPARE(sandbox->engineEvents(), QStringList({"made", "gone", "made", "gone", "made"}));
+    QCOMPARE(speech.state(), AlertSpeech::Ready);
+}
+
+void tst_Speech::failsAtCreationUntilServiceIsBack()
+{
+    engineLooked = true;
+    qputenv("CHATLOG_SENTINEL_TTS_FAIL", "start");
+    AlertSpeech speech(nullptr, retryInterval);
+    QSignalSpy messages(&speech, &AlertSpeech::message);
+    speech.start();
+    QTRY_COMPARE(messages.size(), 1);
+    speech.say(QStringLiteral("too soon"));
+    waitOutRetryInterval(messages);
+    // Nothing was tried while nothing was to be said.
+    QCOMPARE(sandbox->engineEvents(), QStringList{QStringLiteral("made")});
+
+    speech.say(QStringLiteral("still down"));
+    QTRY_COMPARE(sandbox->engineEvents(), QStringList({"made", "gone", "made"}));
+    QCOMPARE(speech.state(), AlertSpeech::Failed);
+    qunsetenv("CHATLOG_SENTINEL_TTS_FAIL");
+    speech.say(QStringLiteral("within the interval again"));
+    QTest::qWait(int((retryInterval + 200ms).count()));
+    speech.say(QStringLiteral("back"));
+
+    QCOMPARE(sandbox->spokenTexts(&speech), QStringList{QStringLiteral("back")});
+    QCOMPARE(messagesOf(messages),
+             QStringList({failurePrefix
+                                  + QStringLiteral("speech engine \"recorder\" failed in "
+                                                   "initialization: the recorder was told to "
+                                                   "fail at start"),
+                          recovered}));
+    QCOMPARE(sandbox->engineEvents(), QStringList({"made", "gone", "made", "gone", "made"}));
+}
+
+void tst_Speech::alertWhileConnectingIsSpokenOnceReady()
+{
+    engineLooked = true;
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("hold"), QByteArray()));
+    AlertSpeech speech;
+    speech.start();
+    QTRY_COMPARE(speech.state(), AlertSpeech::Connecting);
+    speech.say(QStringLiteral("cyno,cyno up"));
+    speech.say(QStringLiteral("red,hostile"));
+    // This thread went on while the engine connects, and the texts wait for it.
+    QTest::qWait(100);
+    QCOMPARE(speech.state(), AlertSpeech::Connecting);
+    QCOMPARE(sandbox->spokenTexts(), QStringList());
+
+    QVERIFY(QFile::remove(holdPath(*sandbox)));
+    QTRY_COMPARE(speech.state(), AlertSpeech::Ready);
+    QCOMPARE(sandbox->spokenTexts(&speech),
+             QStringList({QStringLiteral("cyno,cyno up"), QStringLiteral("red,hostile")}));
+    QCOMPARE(sandbox->engineEvents(), QStringList{QStringLiteral("made")});
+}
+
+void tst_Speech::closingWhileConnecting()
+{
+    engineLooked = true;
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("hold"), QByteArray()));
+    {
+        MainWindow window;
+        window.show();
+        QTRY_COMPARE(window.findChild<AlertSpeech *>()->state(), AlertSpeech::Connecting);
+        window.close();
+    }
+    // The window went while its engine was still connecting.
+    QCOMPARE(sandbox->engineEvents(), QStringList());
+    // The thread left behind ends by itself once the engine is made, and takes the engine along.
+    QVERIFY(QFile::remove(holdPath(*sandbox)));
+    QTRY_COMPARE(sandbox->engineEvents(), QStringList({"made", "gone"}));
 }
 
 void tst_Speech::noEngineInstalled()
@@ -166,11 +259,11 @@ void tst_Speech::noEngineInstalled()
     QCoreApplication::setLibraryPaths({sandbox->workPath()});
     {
         MainWindow window;
-        showAndWaitForSpeech(window);
-        QCOMPARE(failures(window).size(), 1);
-        QVERIFY2(failures(window).first().startsWith(
-                         QStringLiteral("no speech engine is installed")),
-                 qPrintable(failures(window).first()));
+        window.show();
+        QTRY_COMPARE(speechLines(&window).size(), 1);
+        QVERIFY2(speechLines(&window).first().startsWith(
+                         failurePrefix + QStringLiteral("no speech engine is installed")),
+                 qPrintable(speechLines(&window).first()));
     }
     QCoreApplication::setLibraryPaths(paths);
 }

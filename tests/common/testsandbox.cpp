@@ -2,11 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 #include "testsandbox.h"
+#include "alertspeech.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
+
+static const QString speechMarker = QStringLiteral("\u2063said so far");
 
 static bool writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode)
 {
@@ -28,6 +32,8 @@ TestSandbox::TestSandbox()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath() + QStringLiteral("/.config")));
     qputenv("CHATLOG_SENTINEL_TTS_RECORD",
             QFile::encodeName(m_root.filePath(QStringLiteral("spoken.jsonl"))));
+    qputenv("CHATLOG_SENTINEL_TTS_EVENTS",
+            QFile::encodeName(m_root.filePath(QStringLiteral("engines.log"))));
     QDir::setCurrent(workPath());
 }
 
@@ -78,6 +84,13 @@ bool TestSandbox::appendChatLog(const QString &name, const QByteArray &content) 
 
 QStringList TestSandbox::spokenTexts() const
 {
+    QStringList texts = recorded();
+    texts.removeAll(speechMarker);
+    return texts;
+}
+
+QStringList TestSandbox::recorded() const
+{
     QStringList texts;
     QFile record(m_root.filePath(QStringLiteral("spoken.jsonl")));
     if (!record.open(QIODevice::ReadOnly))
@@ -87,4 +100,21 @@ QStringList TestSandbox::spokenTexts() const
         texts.append(entry.at(0).toString());
     }
     return texts;
+}
+
+QStringList TestSandbox::spokenTexts(AlertSpeech *speech) const
+{
+    const qsizetype markers = recorded().count(speechMarker);
+    speech->say(speechMarker);
+    if (!QTest::qWaitFor([&] { return recorded().count(speechMarker) > markers; }, 10000))
+        return {QStringLiteral("(the speech engine did not catch up)")};
+    return spokenTexts();
+}
+
+QStringList TestSandbox::engineEvents() const
+{
+    QFile events(m_root.filePath(QStringLiteral("engines.log")));
+    if (!events.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(events.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }

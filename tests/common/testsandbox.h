@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class AlertSpeech;
+
 // A throw-away home, working directory and speech record for one test, so that nothing a test
 // does can reach the real home directory or depend on what is in it.
 class TestSandbox
@@ -33,8 +35,15 @@ public:
 
     // Every text passed to the speech engine so far, in order.
     QStringList spokenTexts() const;
+    // The same once the engine has had every text given to speech so far: speech has a thread of
+    // its own, so a marker is given after them and waited for.
+    QStringList spokenTexts(AlertSpeech *speech) const;
+    // "made" and "gone" for each speech engine made and destroyed so far, in order.
+    QStringList engineEvents() const;
 
 private:
+    QStringList recorded() const;
+
     QTemporaryDir m_root;
     QString m_previousWorkPath;
 };

@@ -84,9 +84,9 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
                           QIcon::hasThemeIcon(name)};
     }
     if (verb == QLatin1String("speech")) {
-        // The state of the window's speech engine, empty until it has one.
+        // The state of the window's speech, empty if it has none.
         for (const QObject *child : window->children()) {
-            if (child->inherits("QTextToSpeech")) {
+            if (child->inherits("AlertSpeech")) {
                 const QMetaProperty state = child->metaObject()->property(
                         child->metaObject()->indexOfProperty("state"));
                 return QString::fromLatin1(

@@ -3,20 +3,47 @@
 
 #include "recordingengine.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
+
+// Appends one line to the file that the variable names, if it names one.
+static void appendTo(const char *variable, const QByteArray &line)
+{
+    const QString path = qEnvironmentVariable(variable);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        qFatal("recording engine: cannot write %s", qPrintable(path));
+    file.write(line + '\n');
+}
 
 RecordingEngine::RecordingEngine(QObject *parent)
     : QTextToSpeechEngine(parent)
     , m_voice(createVoice(QStringLiteral("Recorder"), m_locale, QVoice::Unknown, QVoice::Other,
                           QVariant()))
 {
+    // Connects for as long as the hold file exists, as an engine whose service is slow to answer;
+    // a bound keeps a test that forgets it from hanging.
+    const QString hold = qEnvironmentVariable("CHATLOG_SENTINEL_TTS_HOLD");
+    const QDeadlineTimer bound(30000);
+    while (!hold.isEmpty() && QFile::exists(hold) && !bound.hasExpired())
+        QThread::msleep(5);
+    appendTo("CHATLOG_SENTINEL_TTS_EVENTS", "made");
     if (failsAt("start")) {
+        m_failedAtStart = true;
         m_state = QTextToSpeech::Error;
         m_errorReason = QTextToSpeech::ErrorReason::Initialization;
         m_errorString = QStringLiteral("the recorder was told to fail at start");
     }
+}
+
+RecordingEngine::~RecordingEngine()
+{
+    appendTo("CHATLOG_SENTINEL_TTS_EVENTS", "gone");
 }
 
 bool RecordingEngine::failsAt(const char *stage)
@@ -54,7 +81,7 @@ QList<QVoice> RecordingEngine::availableVoices() const
 
 void RecordingEngine::say(const QString &text)
 {
-    if (failsAt("start"))
+    if (m_failedAtStart)
         return;
     if (failsAt("say")) {
         fail(QTextToSpeech::ErrorReason::Playback, QStringLiteral("the recorder was told to fail"));
@@ -63,16 +90,9 @@ void RecordingEngine::say(const QString &text)
     m_errorReason = QTextToSpeech::ErrorReason::NoError;
     m_errorString.clear();
     setState(QTextToSpeech::Ready);
-    const QString path = qEnvironmentVariable("CHATLOG_SENTINEL_TTS_RECORD");
-    if (path.isEmpty())
-        return;
-    QFile record(path);
-    if (!record.open(QIODevice::WriteOnly | QIODevice::Append))
-        qFatal("recording engine: cannot write %s", qPrintable(path));
     // A JSON string per line keeps texts with line breaks or odd characters intact.
-    QByteArray line = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    line.append('\n');
-    record.write(line);
+    appendTo("CHATLOG_SENTINEL_TTS_RECORD",
+             QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
 }
 
 void RecordingEngine::synthesize(const QString &)

@@ -7,16 +7,19 @@
 #include <QTextToSpeechEngine>
 
 // A speech engine for tests: it speaks nothing and appends every text it is given to the file
-// named by CHATLOG_SENTINEL_TTS_RECORD, one JSON string per line. CHATLOG_SENTINEL_TTS_FAIL makes
-// it fail as real engines do: "load" (no engine is made), "start" (it starts in its error state
-// and stays there) or "say" (each text puts it into its error state, until the variable says
-// otherwise).
+// named by CHATLOG_SENTINEL_TTS_RECORD, one JSON string per line, and "made" and "gone" for each
+// engine made and destroyed to the file named by CHATLOG_SENTINEL_TTS_EVENTS.
+// CHATLOG_SENTINEL_TTS_FAIL makes it fail as real engines do, for as long as it is set: "load" (no
+// engine is made), "start" (a new engine starts in its error state and stays there) or "say" (each
+// text puts it into its error state). While the file that CHATLOG_SENTINEL_TTS_HOLD names exists,
+// a new engine is still connecting: its constructor waits.
 class RecordingEngine : public QTextToSpeechEngine
 {
     Q_OBJECT
 
 public:
     explicit RecordingEngine(QObject *parent = nullptr);
+    ~RecordingEngine() override;
 
     QList<QLocale> availableLocales() const override;
     QList<QVoice> availableVoices() const override;
@@ -56,6 +59,7 @@ private:
     QTextToSpeech::State m_state = QTextToSpeech::Ready;
     QTextToSpeech::ErrorReason m_errorReason = QTextToSpeech::ErrorReason::NoError;
     QString m_errorString;
+    bool m_failedAtStart = false;
 };
 
 #endif // RECORDINGENGINE_H
