@@ -3,13 +3,14 @@
 
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
-// BENCH_PARTS picks the tables ("directory,alerts,long,read,interactions" by default),
+// BENCH_PARTS picks the tables ("startup,directory,alerts,long,read,interactions" by default),
 // BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
 // lines of the big log read at once and of the alert matching (100,000 by default), BENCH_ENTRIES
 // the number of alert entries (1,000 by default), BENCH_LONG_LINES the lines of the long run
 // (1,000,000 by default), BENCH_INTERACTION_LINES the logs that the interactions are tried on
 // ("100000,1000000" by default) and BENCH_QT_LAYOUT_LINES up to which of them Qt's own layout is
-// tried beside (100,000 by default).
+// tried beside (100,000 by default); BENCH_STARTUP_RUNS sets how often each start-up is tried (3
+// by default).
 #include "alertmatcher.h"
 #include "benchtools.h"
 #include "chatlogdirectory.h"
@@ -18,6 +19,7 @@
 #include "literalrules.h"
 #include "logview.h"
 #include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -291,17 +293,24 @@ static void directoryFigures(const QList<int> &sizes)
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef BENCH_PLUGIN_PATH
-    if (qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH"))
+    // A start-up run speaks through the machine's own engine.
+    if (qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH")
+        && !qEnvironmentVariableIsSet("BENCH_STARTUP_RUN"))
         qputenv("QT_PLUGIN_PATH", BENCH_PLUGIN_PATH);
 #endif
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_RUN"))
+        return startupRun(sinceStart);
 
     const QStringList parts
-            = qEnvironmentVariable("BENCH_PARTS",
-                                   QStringLiteral("directory,alerts,long,read,interactions"))
+            = qEnvironmentVariable(
+                      "BENCH_PARTS",
+                      QStringLiteral("startup,directory,alerts,long,read,interactions"))
                       .split(u',');
     const auto numbers = [](const char *variable, const char *fallback) {
         QList<int> values;
@@ -310,6 +319,10 @@ int main(int argc, char **argv)
             values.append(value.toInt());
         return values;
     };
+    if (parts.contains(QStringLiteral("startup"))) {
+        const int runs = qEnvironmentVariableIntValue("BENCH_STARTUP_RUNS");
+        startupFigures(runs > 0 ? runs : 3);
+    }
     if (parts.contains(QStringLiteral("directory")))
         directoryFigures(numbers("BENCH_FILES", "1000,10000,50000"));
     const int lines = qEnvironmentVariableIntValue("BENCH_LINES");
