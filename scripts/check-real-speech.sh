@@ -5,7 +5,8 @@
 # heard: the program, driven by the tests' window probe, speaks through speech-dispatcher and
 # espeak-ng into a PulseAudio null sink whose monitor is recorded, and sox measures the sound
 # against espeak-ng's own rendering of the entry. Two control runs, with no hit and with "Start"
-# unticked, must record silence.
+# unticked, must record silence. Last, the speech service is ended under the running program and
+# started again: an alert written once the program may try again must be heard.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
 # The program defaults to the build's; the window probe comes from a build with the tests
 # (bash scripts/build.sh -DBUILD_TESTING=ON). The packages it needs are installed by
@@ -45,7 +46,7 @@ cleanup() {
     for pid in "${started[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 start() {
@@ -71,13 +72,24 @@ if ! pactl info >/dev/null 2>&1; then
     exit 0
 fi
 pactl set-default-sink nullsink
-# The speech service of this run's own, which the program finds in XDG_RUNTIME_DIR.
-start speech-dispatcher --run-single --timeout 0
-for _ in $(seq 50); do
-    [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] && break
-    sleep 0.2
-done
-[ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ] || missing "speech-dispatcher did not start"
+# The speech service of this run's own, which the program finds in XDG_RUNTIME_DIR. Its
+# configuration is the system's, but that the program may not start a service of its own: every
+# service that runs is this check's, and ending it is an outage.
+mkdir -p "$XDG_CONFIG_HOME"
+cp -r /etc/speech-dispatcher "$XDG_CONFIG_HOME/"
+echo DisableAutoSpawn >>"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+socket=$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock
+start_speech_service() {
+    rm -f "$socket"
+    start speech-dispatcher --run-single --timeout 0
+    service=$!
+    for _ in $(seq 50); do
+        [ -S "$socket" ] && break
+        sleep 0.2
+    done
+    [ -S "$socket" ] || missing "speech-dispatcher did not start"
+}
+start_speech_service
 
 entry='help:someone needs help'
 printf '%s\n' "$entry" >"$work/run/alert.list"
@@ -108,16 +120,22 @@ measure() {
         awk '/RMS +amplitude/ { print $3 }')
 }
 
-# Starts the program on a new log, sets Start, adds Local, writes the line and measures what is
-# heard.
-run() {
-    local name=$1 tick=$2 line=$3 pid recorder
-    local commands=$work/$name.commands answers=$work/$name.answers
-    header >"$log"
-    mkfifo "$commands"
-    parec -d nullsink.monitor --format=s16le --rate=22050 --channels=1 >"$work/$name.raw" &
+start_recorder() {
+    parec -d nullsink.monitor --format=s16le --rate=22050 --channels=1 >"$work/$1.raw" &
     recorder=$!
     started+=("$recorder")
+}
+stop_recorder() {
+    kill "$recorder"
+    wait "$recorder" 2>/dev/null || true
+}
+
+# Starts the program on a new log, waits until its speech is ready, sets Start and adds Local.
+start_program() {
+    local name=$1 tick=$2
+    commands=$work/$name.commands answers=$work/$name.answers
+    header >"$log"
+    mkfifo "$commands"
     (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen QT_QPA_GENERIC_PLUGINS=sentinelprobe \
         QT_PLUGIN_PATH="$work/plugins" "$program" <"$commands" >"$answers" 2>"$work/$name.err") &
     pid=$!
@@ -133,16 +151,50 @@ run() {
     echo '["select","listWidgetChatChannels","Local"]' >&3
     echo '["click","pushButtonAddChannel"]' >&3
     sleep 2
-    chat_line "$line" >>"$log"
-    sleep 6
+}
+close_program() {
     echo '["log"]' >&3
     echo '["close"]' >&3
     exec 3>&-
     wait "$pid" || true
-    kill "$recorder"
-    wait "$recorder" 2>/dev/null || true
-    grep -o 'Alerts cannot be spoken: [^"]*' "$answers" >&2 || true
+    grep -o 'Alerts can[^"]*' "$answers" >&2 || true
+}
+
+# Writes the line with the program running and measures what is heard.
+run() {
+    local name=$1 tick=$2 line=$3
+    start_recorder "$name"
+    start_program "$name" "$tick"
+    chat_line "$line" >>"$log"
+    sleep 6
+    close_program
+    stop_recorder
     measure "$work/$name.raw"
+}
+
+# With the program running, ends the speech service, lets an alert fall on the outage, starts the
+# service again and measures what is heard of an alert written once the program may try again.
+recover() {
+    local retry_seconds=16
+    start_program recover true
+    chat_line 'need help here' >>"$log"
+    sleep 4
+    kill "$service"
+    wait "$service" 2>/dev/null || true
+    chat_line 'help, anyone?' >>"$log"
+    local failed_at=$SECONDS
+    sleep 2
+    start_speech_service
+    sleep $((retry_seconds - (SECONDS - failed_at)))
+    start_recorder recover
+    chat_line 'still need help' >>"$log"
+    # A fresh engine connects first, which takes seconds.
+    sleep 12
+    close_program
+    stop_recorder
+    outages=$(grep -o 'Alerts cannot be spoken: ' "$answers" | wc -l)
+    recoveries=$(grep -o 'Alerts can be spoken again' "$answers" | wc -l)
+    measure "$work/recover.raw"
 }
 
 espeak-ng -w "$work/reference.wav" "${entry/:/,}"
@@ -164,6 +216,14 @@ awk -v s="$seconds" 'BEGIN { exit !(s < 0.05) }' || status=1
 run unticked false 'need help here'
 echo "control, Start unticked: $seconds s of sound, RMS amplitude $rms"
 awk -v s="$seconds" 'BEGIN { exit !(s < 0.05) }' || status=1
+recover
+echo "after the service was ended and started again: $seconds s of sound, RMS amplitude $rms;" \
+    "$outages outage and $recoveries recovery told"
+if ! awk -v s="$seconds" -v r="$reference" 'BEGIN { exit !(s > r / 2 && s < r * 2) }' \
+    || [ "$outages" -ne 1 ] || [ "$recoveries" -ne 1 ]; then
+    echo "check-real-speech: speech did not come back as it should" >&2
+    status=1
+fi
 if [ "$status" -eq 0 ]; then
     echo "speech heard, and only where it should be"
 else
