@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages needed to build and run chatlog-sentinel, speech included, and
-# with --tests also those that the test command needs; apt runs only when one is missing.
+# Installs the Debian 12 packages needed to build and run chatlog-sentinel, speech included; with
+# --package also those that making and checking the packages needs, with --tests everything that
+# the test command uses, and with --fuzz clang for the fuzzers. apt runs only when a package is missing, through sudo when not run
+# as root. Where nothing can install them, it names the command to run as root and exits with
+# status 2.
 set -euo pipefail
 
 packages=(
@@ -13,15 +16,37 @@ packages=(
     # Speech: Qt's speech-dispatcher engine, the service, and espeak-ng's voices behind it.
     qt6-speech-speechd-plugin qt6-speech-flite-plugin speech-dispatcher speech-dispatcher-espeak-ng
 )
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(
-        clang-format xvfb xauth debootstrap dpkg-dev
-        # What the release is checked with: the package, its metadata and the licence headers.
-        lintian appstream desktop-file-utils reuse
-        # The real-speech check: an audio server to record from, and sox and espeak-ng to measure.
-        pulseaudio pulseaudio-utils sox espeak-ng
-    )
-fi
+packaging=(
+    # CPack's Debian generator, its dependency search, and the package's checker.
+    dpkg-dev file lintian
+)
+for option in "$@"; do
+    case "$option" in
+    --package)
+        packages+=("${packaging[@]}")
+        ;;
+    --tests)
+        packages+=(
+            "${packaging[@]}"
+            clang-format xvfb xauth debootstrap
+            # What the release is checked with: its metadata, and the licence headers of the files
+            # that git tracks.
+            appstream desktop-file-utils reuse git
+            # The real-speech check: an audio server to record from, and sox and espeak-ng to
+            # measure.
+            pulseaudio pulseaudio-utils sox espeak-ng
+        )
+        ;;
+    --fuzz)
+        # clang with its libFuzzer and sanitizer runtimes.
+        packages+=(clang libclang-rt-14-dev)
+        ;;
+    *)
+        echo "install-deps: unknown option $option (--package, --tests or --fuzz)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -34,12 +59,19 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
+install=(apt-get install -y -q --no-install-recommends "${missing[@]}")
+cannot_install() {
+    echo "install-deps: $1; as root, run: apt-get update && ${install[*]}" >&2
+    exit 2
+}
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || cannot_install "not root, and sudo is not installed"
+    # Asks for the password here, once, rather than in the middle of apt.
+    sudo -v || cannot_install "sudo did not allow it"
     sudo=(sudo)
 fi
 
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}"

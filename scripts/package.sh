@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 # SPDX-License-Identifier: MIT
-# Makes the .deb and .tar.gz from the build in build/ (or $BUILD_DIR), checks what the .deb holds
-# and depends on, and has lintian check it: an error or a warning fails.
+# Makes the .deb and .tar.gz from the build in build/ (or $BUILD_DIR), after installing what that
+# needs, checks what the .deb holds and depends on, and has lintian check it: an error or a
+# warning fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh --package
 build_dir=${BUILD_DIR:-build}
 
 fail() {

@@ -112,8 +112,10 @@ void MainWindow::checkFileUpdates()
 
 void MainWindow::on_actionUpdate_triggered()
 {
-    QDesktopServices::openUrl(
-            QUrl(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode));
+    const QUrl page(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode);
+    // Without a browser nothing would show why nothing happened.
+    if (!QDesktopServices::openUrl(page))
+        logMessage(QStringLiteral("Failed to open web page: ") + page.toString());
 }
 
 // The local time to the second, which stands before every line of the log.

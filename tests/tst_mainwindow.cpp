@@ -65,6 +65,7 @@ private slots:
     void logKeepsCallOrder();
 
     void updateActionOpensPage();
+    void updateWithoutBrowserIsLogged();
     void closingEndsEventLoop();
 
 private:
@@ -343,6 +344,17 @@ void tst_MainWindow::updateActionOpensPage()
 
     QCOMPARE(recorder.urls, QList<QUrl>({page, page}));
     QCOMPARE(WindowProbe::logLines(&window), before);
+}
+
+// The offscreen platform, as a desktop without a browser, opens nothing.
+void tst_MainWindow::updateWithoutBrowserIsLogged()
+{
+    const QUrl page(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode);
+    MainWindow window;
+    const QStringList before = WindowProbe::logMessages(&window);
+    child<QAction>(window, "actionUpdate")->trigger();
+    QCOMPARE(WindowProbe::logMessages(&window),
+             before + QStringList{QStringLiteral("Failed to open web page: ") + page.toString()});
 }
 
 void tst_MainWindow::closingEndsEventLoop()
