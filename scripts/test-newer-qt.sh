@@ -19,13 +19,8 @@ fi
 [ "$(id -u)" -eq 0 ] || skip "making a root needs root rights"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed"
 
-# The first plain Debian archive named in the apt sources (deb822 or one-line form).
-archive=$(
-    {
-        grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources || true
-        grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list || true
-    } | awk '{print $2}' | grep -v -- '-security' | grep '/debian/\?$' | head -n 1 || true
-)
+. "$top/scripts/debian-archive.sh"
+archive=$(debian_archive)
 [ -n "$archive" ] || skip "no Debian archive found in the apt sources"
 
 root=$(mktemp -d /var/tmp/chatlog-sentinel-$suite.XXXXXX)
