@@ -263,8 +263,12 @@ static void directoryFigures(const QList<int> &sizes)
         QThread::sleep(3);
 
         const double bare = medianMs([&] { bareListing(directory); });
-        const auto [sorted, startUp] = medianPairMs([&] { ChatLogDirectory::list(directory); },
-                                                    [] { MainWindow window; });
+        const auto [sorted, startUp] = medianPairMs(
+                [&] {
+                    QStringList names = ChatLogDirectory::listUnsorted(directory);
+                    ChatLogDirectory::sortAsListed(names);
+                },
+                [] { MainWindow window; });
         row("bare listing (reference)", files, bare, bare);
         row("sorted listing", files, sorted, bare);
 
@@ -277,7 +281,7 @@ static void directoryFigures(const QList<int> &sizes)
             bare);
         const QString channel = QStringLiteral("Channel 0000");
         row("newest log file of one channel", files, medianMs([&] {
-                ChatLogDirectory::newestLogFile(ChatLogDirectory::list(directory), channel);
+                ChatLogDirectory::newestLogFile(ChatLogDirectory::listUnsorted(directory), channel);
             }),
             bare);
 

@@ -3,6 +3,7 @@
 
 #include "benchtools.h"
 #include "mainwindow.h"
+#include "windowprobe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +87,8 @@ void monitor(MainWindow &window, const QString &channel)
 
 void poll(MainWindow &window)
 {
-    QMetaObject::invokeMethod(&window, "checkFileUpdates");
+    if (!WindowProbe::poll(&window))
+        qFatal("the window has no poll timer");
 }
 
 QTextBrowser *activityLog(MainWindow &window)

@@ -8,6 +8,7 @@
 #include "logdocumentlayout.h"
 #include "logview.h"
 #include "mainwindow.h"
+#include "qtlogview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -227,7 +228,7 @@ LogDocumentLayout *layoutOf(QTextBrowser *log)
     return qobject_cast<LogDocumentLayout *>(log->document()->documentLayout());
 }
 
-// Lines as the log shows them, inserted into a plain view as the log inserts them.
+// Lines as the log shows them, inserted into Qt's own view as the log inserts them.
 void appendLines(QTextBrowser *view, int first, int count)
 {
     QStringList lines;
@@ -238,7 +239,7 @@ void appendLines(QTextBrowser *view, int first, int count)
                                       "hostiles on the gate, need help")
                                .arg(i % 500)
                                .arg(i));
-    LogView::append(view, lines);
+    QtLogView::append(view, lines);
 }
 
 } // namespace

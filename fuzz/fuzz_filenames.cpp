@@ -23,9 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (found != (channel.size() < name.size() ? name : QString()))
             std::abort();
     }
+    // The rule takes names in any order, and decides as over the listing.
+    QStringList listed = names;
+    ChatLogDirectory::sortAsListed(listed);
     for (const QString &channel : {names.first(), ChatLogDirectory::channelName(names.first())}) {
         if (ChatLogDirectory::newestLogFile(names, channel)
-            != LiteralRules::newestLogFile(names, channel))
+            != LiteralRules::newestLogFile(listed, channel))
             std::abort();
     }
     return 0;

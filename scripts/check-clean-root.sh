@@ -35,7 +35,9 @@ debootstrap --variant=minbase "$suite" "$work/pristine" "$archive" >"$work/deboo
 
 root=
 cleanup() {
-    [ -n "$root" ] && rm -rf --one-file-system "$root"
+    if [ -n "$root" ]; then
+        rm -rf --one-file-system "$root"
+    fi
 }
 trap cleanup EXIT
 

@@ -61,13 +61,6 @@ QString path()
             + QStringLiteral("/EVE/logs/Chatlogs");
 }
 
-QStringList list(const QString &directory)
-{
-    QStringList names = listUnsorted(directory);
-    sortAsListed(names);
-    return names;
-}
-
 QStringList listUnsorted(const QString &directory)
 {
     QStringList names;
@@ -107,11 +100,16 @@ bool hasChannelName(QStringView fileName, QStringView channel)
 
 QString newestLogFile(const QStringList &fileNames, const QString &channel)
 {
+    QStringList names;
+    for (const QString &name : fileNames) {
+        if (name.startsWith(channel) && tailStart(name) == channel.size())
+            names.append(name);
+    }
+    // Ties go by the listing's order, which only these names need.
+    sortAsListed(names);
     QString bestName;
     QDateTime bestStamp;
-    for (const QString &name : fileNames) {
-        if (!name.startsWith(channel) || tailStart(name) != channel.size())
-            continue;
+    for (const QString &name : std::as_const(names)) {
         const QDateTime stamp = stampOf(name, channel.size());
         if (!bestStamp.isValid() || stamp > bestStamp) {
             bestStamp = stamp;

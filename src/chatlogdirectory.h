@@ -14,12 +14,12 @@ namespace ChatLogDirectory {
 // The client writes under the platform's Documents folder, which the user may have redirected.
 QString path();
 
-// The bare names of the files directly in the directory, hidden ones left out, sorted by name
-// ignoring case, as QDir::entryList sorts them; empty for a missing or unreadable directory.
-QStringList list(const QString &directory);
-// The same names in no particular order, so that a caller can sort only those it needs.
+// The bare names of the files directly in the directory, hidden ones left out, in no particular
+// order, so that a caller can sort only those it needs; empty for a missing or unreadable
+// directory.
 QStringList listUnsorted(const QString &directory);
-// Puts names into the order of list().
+// Puts names into the order of the directory listing: by name ignoring case, as
+// QDir::entryList sorts them.
 void sortAsListed(QStringList &fileNames);
 
 // A log file name is a channel name followed by "_YYYYMMDD_HHMMSS_<number>.txt"; a name without
@@ -28,9 +28,9 @@ QString channelName(const QString &fileName);
 // Whether channelName(fileName) is channel, found without building the name.
 bool hasChannelName(QStringView fileName, QStringView channel);
 
-// The name among fileNames (in listing order) of the channel's newest log file, or an empty
-// string when none belongs to it. The latest valid stamp wins, the first listed on a tie; when no
-// stamp is valid, the last listed wins.
+// The name among fileNames, in any order, of the channel's newest log file, or an empty string
+// when none belongs to it. The latest valid stamp wins, the first in listing order on a tie; when
+// no stamp is valid, the last in listing order wins.
 QString newestLogFile(const QStringList &fileNames, const QString &channel);
 
 } // namespace ChatLogDirectory

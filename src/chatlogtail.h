@@ -17,10 +17,10 @@ class QIODevice;
 QT_END_NAMESPACE
 
 // Following the end of chat-log files: per log path, the bytes consumed so far, and from that what
-// the next read of the file takes. A file met for the first time is taken from its end on; a
-// position of 0 has it read from its first byte; a file shorter than its position was truncated or
-// replaced and is read from its first byte; an unfinished last line is held back until its line
-// ends, or until the file has stopped growing.
+// the next read of the file takes; the positions are written here and nowhere else. A file met for
+// the first time is taken from its end on; a position of 0 has it read from its first byte; a file
+// shorter than its position was truncated or replaced and is read from its first byte; an
+// unfinished last line is held back until its line ends, or until the file has stopped growing.
 class ChatLogTail
 {
 public:
@@ -50,6 +50,8 @@ public:
 
     // Reads what is new in the open file at path, and moves the path's position past it.
     Read read(const QString &path, QIODevice &file);
+    // The next read of the file at path takes it from its first byte.
+    void readFromStart(const QString &path) { positions.insert(path, 0); }
 
 private:
     QMap<QString, qint64> &positions;

@@ -17,7 +17,7 @@ void DirectoryListing::refresh(const QString &directory, Watch watch)
         && modified == listedModified && listedModified.msecsTo(listedAt) > timeGranularityMs)
         return;
 
-    fileNames = ChatLogDirectory::list(directory);
+    names = ChatLogDirectory::listUnsorted(directory);
     listedDirectory = directory;
     listedModified = modified;
     listedAt = now;
@@ -29,6 +29,6 @@ QString DirectoryListing::newestLogFile(const QString &channel)
 {
     auto found = newestFiles.constFind(channel);
     if (found == newestFiles.cend())
-        found = newestFiles.insert(channel, ChatLogDirectory::newestLogFile(fileNames, channel));
+        found = newestFiles.insert(channel, ChatLogDirectory::newestLogFile(names, channel));
     return *found;
 }

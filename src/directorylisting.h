@@ -9,9 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-// The poll's view of the chat-log directory: listed again only when the directory may have
-// changed since the last listing, so that an idle poll costs one stat instead of a listing of
-// tens of thousands of names.
+// The window's one listing of the chat-log directory: listed again only when the directory may
+// have changed since the last listing, so that an idle poll costs one stat instead of a listing
+// of tens of thousands of names; and left unsorted, as only few of its names need an order.
 class DirectoryListing
 {
 public:
@@ -26,12 +26,15 @@ public:
     // then and was old enough then that no later change could hide behind it.
     void refresh(const QString &directory, Watch watch);
 
+    // The names of the files in the directory as last listed, in no particular order.
+    const QStringList &fileNames() const { return names; }
+
     // The file name of the channel's newest log file in the listing, or an empty string.
     QString newestLogFile(const QString &channel);
 
 private:
     QString listedDirectory;
-    QStringList fileNames;
+    QStringList names;
     QDateTime listedModified;
     QDateTime listedAt;
     bool stale = true;

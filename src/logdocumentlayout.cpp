@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -14,11 +15,15 @@
 #include <cmath>
 #include <limits>
 
-// Far more paragraphs than a screen shows; past this, those farthest from the view let go of
-// their lines.
+// Far more paragraphs than a screen shows; past this many with lines, those farthest from the
+// view let go of theirs, down to half as many, so that letting go is rare.
 static constexpr size_t maximumKeptLines = 1000;
-// Beyond this many, letting go of lines walks the document instead of looking each one up.
-static constexpr size_t lookUpLimit = 4096;
+static constexpr size_t keptAfterLettingGo = maximumKeptLines / 2;
+// Past this many paragraphs to let go of, walking the document is quicker than looking each up.
+static constexpr size_t walkBeyond = 4096;
+// Refining passes quickly over paragraphs that need nothing; the clock is read after each one
+// laid out, and after this many that needed nothing.
+static constexpr int clockEvery = 4096;
 static constexpr int nothingMoved = std::numeric_limits<int>::max();
 
 LogDocumentLayout::LogDocumentLayout(QTextDocument *document)
@@ -38,6 +43,12 @@ qreal LogDocumentLayout::lineWidth() const
     return page > 0 ? std::max(qreal(0), page - 2 * margin()) : -1;
 }
 
+LogDocumentLayout::LaidOutFor LogDocumentLayout::present() const
+{
+    const QTextDocument *doc = document();
+    return {lineWidth(), margin(), doc->defaultFont(), doc->defaultTextOption().wrapMode()};
+}
+
 QTextOption LogDocumentLayout::textOption(const QTextBlock &block) const
 {
     const QTextBlockFormat format = block.blockFormat();
@@ -55,7 +66,7 @@ QTextOption LogDocumentLayout::textOption(const QTextBlock &block) const
 }
 
 // Breaks the paragraph into lines as Qt's document layout does; returns its height.
-qreal LogDocumentLayout::layOut(QTextLayout *layout, const QTextBlock &block) const
+qreal LogDocumentLayout::layOut(QTextLayout *layout, const QTextBlock &block)
 {
     const qreal width = lineWidth();
     QTextOption option = textOption(block);
@@ -88,7 +99,7 @@ qreal LogDocumentLayout::layOut(QTextLayout *layout, const QTextBlock &block) co
 }
 
 // Measures with a layout of its own, which leaves the paragraph's own one, and its memory, alone.
-qreal LogDocumentLayout::measure(const QTextBlock &block) const
+qreal LogDocumentLayout::measure(const QTextBlock &block)
 {
     QTextLayout layout(block.text(), document()->defaultFont(), paintDevice());
     layout.setFormats(block.textFormats());
@@ -114,10 +125,10 @@ qreal LogDocumentLayout::blockTop(int number) const
 
 bool LogDocumentLayout::needsRefining(int number) const
 {
-    return !exact[number] || (keepingAllLines && withLines.count(number) == 0);
+    return !paragraphs[number].exact || (keepingAllLines && withLines.count(number) == 0);
 }
 
-QTextLayout *LogDocumentLayout::linesOf(const QTextBlock &block, int number) const
+QTextLayout *LogDocumentLayout::linesOf(const QTextBlock &block, int number)
 {
     QTextLayout *layout = block.layout();
     if (withLines.insert(number).second || layout->lineCount() == 0)
@@ -126,27 +137,63 @@ QTextLayout *LogDocumentLayout::linesOf(const QTextBlock &block, int number) con
     return layout;
 }
 
-void LogDocumentLayout::setExactHeight(int number, qreal height) const
+// Qt's queries are const, but answering one can take laying out the paragraph it is about: this is
+// the one place where a query changes the layout.
+QTextLayout *LogDocumentLayout::linesToAnswer(const QTextBlock &block) const
 {
-    exact[number] = true;
+    auto *self = const_cast<LogDocumentLayout *>(this);
+    QScopedValueRollback<bool> answering(self->paintingOrAnswering, true);
+    QTextLayout *layout = self->linesOf(block, block.blockNumber());
+    self->tellViewOfChanges();
+    return layout;
+}
+
+void LogDocumentLayout::setExactHeight(int number, qreal height)
+{
+    paragraphs[number].exact = true;
     if (heights.at(number) == height)
         return;
     // Every paragraph below moves.
     heights.set(number, height);
     movedFrom = std::min(movedFrom, number + 1);
-    heightsChanged = true;
+    changed = true;
 }
 
-// Lets go of the lines of the paragraphs from number from on.
-void LogDocumentLayout::clearLines(int from)
+// The paragraphs with lines keep their place, which Qt's accessibility code reads straight from
+// their layouts; a view hears of new heights or a new size at once, unless a paint or a query is
+// under way, which must not have the view scroll or resize beneath it.
+void LogDocumentLayout::tellViewOfChanges()
+{
+    updatePositions();
+    if (!changed)
+        return;
+    if (paintingOrAnswering) {
+        if (!tellingLater) {
+            tellingLater = true;
+            QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        tellingLater = false;
+                        tellViewOfChanges();
+                        // What was painted meanwhile may stand where it no longer belongs.
+                        emit update();
+                    },
+                    Qt::QueuedConnection);
+        }
+        return;
+    }
+    changed = false;
+    emit documentSizeChanged(documentSize());
+}
+
+// Lets go of the lines of the paragraphs from number from on. When they were numbered anew, the
+// numbers kept no longer find them, and every paragraph from there on lets go.
+void LogDocumentLayout::clearLines(int from, bool renumbered)
 {
     const auto first = withLines.lower_bound(from);
-    if (first == withLines.end())
-        return;
     const QTextDocument *doc = document();
-    if (size_t(std::distance(first, withLines.end())) > lookUpLimit) {
-        for (QTextBlock block = doc->findBlockByNumber(*first); block.isValid();
-             block = block.next())
+    if (renumbered || size_t(std::distance(first, withLines.end())) > walkBeyond) {
+        for (QTextBlock block = doc->findBlockByNumber(from); block.isValid(); block = block.next())
             block.clearLayout();
     } else {
         for (auto it = first; it != withLines.end(); ++it)
@@ -164,7 +211,7 @@ void LogDocumentLayout::dropLinesFarFromView()
         return number < viewFirst ? viewFirst - number : number > last ? number - last : 0;
     };
     std::vector<int> numbers(withLines.cbegin(), withLines.cend());
-    const auto kept = numbers.begin() + maximumKeptLines / 2;
+    const auto kept = numbers.begin() + keptAfterLettingGo;
     std::nth_element(numbers.begin(), kept, numbers.end(),
                      [&](int a, int b) { return distance(a) < distance(b); });
     for (auto it = kept; it != numbers.end(); ++it) {
@@ -173,32 +220,12 @@ void LogDocumentLayout::dropLinesFarFromView()
     }
 }
 
-// The paragraphs that keep their lines also keep their place, which Qt's accessibility code
-// reads straight from their layouts.
-void LogDocumentLayout::updatePositions() const
+void LogDocumentLayout::updatePositions()
 {
     const QTextDocument *doc = document();
     for (auto it = withLines.lower_bound(movedFrom); it != withLines.end(); ++it)
         doc->findBlockByNumber(*it).layout()->setPosition(QPointF(margin(), blockTop(*it)));
     movedFrom = nothingMoved;
-}
-
-// Heights change while the view paints or asks for a paragraph; it hears of it once, afterwards.
-void LogDocumentLayout::sizeMayHaveChanged() const
-{
-    updatePositions();
-    if (sizeChangePending)
-        return;
-    sizeChangePending = true;
-    auto *self = const_cast<LogDocumentLayout *>(this);
-    QMetaObject::invokeMethod(
-            self,
-            [self] {
-                self->sizeChangePending = false;
-                emit self->documentSizeChanged(self->documentSize());
-                emit self->update();
-            },
-            Qt::QueuedConnection);
 }
 
 void LogDocumentLayout::keepAllLines()
@@ -209,29 +236,20 @@ void LogDocumentLayout::keepAllLines()
     refineFrom = 0;
 }
 
-bool LogDocumentLayout::wrapsAsLaidOut() const
-{
-    const QTextDocument *doc = document();
-    return lineWidth() == laidOutWidth && margin() == laidOutMargin
-            && doc->defaultTextOption().wrapMode() == laidOutWrapMode
-            && doc->defaultFont() == laidOutFont;
-}
-
 // Every paragraph wraps anew, for a new width or font: estimated from its length until it is
 // laid out again.
-void LogDocumentLayout::wrapAnew()
+void LogDocumentLayout::estimateAnew()
 {
-    const QTextDocument *doc = document();
-    laidOutWidth = lineWidth();
-    laidOutMargin = margin();
-    laidOutWrapMode = doc->defaultTextOption().wrapMode();
-    laidOutFont = doc->defaultFont();
-    clearLines(0);
+    laidOut = present();
+    clearLines(0, false);
     widest = 0;
-    heights.assign(int(lengths.size()), [this](int number) { return estimate(lengths[number]); });
-    exact.assign(lengths.size(), false);
+    heights.assign(int(paragraphs.size()),
+                   [this](int number) { return estimate(paragraphs[number].length); });
+    for (Paragraph &paragraph : paragraphs)
+        paragraph.exact = false;
     refineFrom = 0;
     movedFrom = nothingMoved;
+    changed = true;
 }
 
 void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -239,75 +257,53 @@ void LogDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     const QTextDocument *doc = document();
     // Without a page size there is nothing to lay out, as with Qt's own layout.
     if (doc->pageSize().isNull()) {
-        clearLines(0);
+        clearLines(0, false);
         heights.truncate(0);
-        exact.clear();
-        lengths.clear();
+        paragraphs.clear();
         refineFrom = 0;
         widest = 0;
-        laidOutWidth = -1;
-        emit documentSizeChanged(documentSize());
+        laidOut = LaidOutFor();
+        changed = true;
+        tellViewOfChanges();
         return;
     }
     const QFontMetricsF metrics(doc->defaultFont(), paintDevice());
     charWidth = metrics.averageCharWidth();
     lineHeight = std::ceil(metrics.ascent() + metrics.descent());
 
-    // A new page size, font or option announces itself as a change of the whole document.
+    const LaidOutFor now = present();
+    const bool sameLaidOut = now.width == laidOut.width && now.margin == laidOut.margin
+            && now.wrapMode == laidOut.wrapMode && now.font == laidOut.font;
+    // Qt tells a layout of a new page size, default font or text option as a change of the
+    // whole document: nothing removed and everything added, though the text is the same. That is
+    // not API, but it is how Qt's own layout hears of them too.
     const bool sameText = from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount()
             && heights.size() == doc->blockCount();
     if (sameText) {
-        if (wrapsAsLaidOut())
+        if (sameLaidOut)
             return;
-        wrapAnew();
+        estimateAnew();
     } else {
         const int first = std::clamp(doc->findBlock(from).blockNumber(), 0, int(heights.size()));
-        // Paragraphs after a change inside the document are numbered anew; their lines all go.
-        if (from + charsAdded < doc->characterCount() - 1) {
-            for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
-                 block = block.next())
-                block.clearLayout();
-            withLines.erase(withLines.lower_bound(first), withLines.end());
-        } else {
-            clearLines(first);
-        }
+        // Paragraphs after a change inside the document are numbered anew.
+        clearLines(first, from + charsAdded < doc->characterCount() - 1);
         if (first == 0)
             widest = 0;
         heights.truncate(first);
-        exact.resize(first);
-        lengths.resize(first);
+        paragraphs.resize(first);
         refineFrom = std::min(refineFrom, first);
-        if (!wrapsAsLaidOut())
-            wrapAnew();
+        if (!sameLaidOut)
+            estimateAnew();
         for (QTextBlock block = doc->findBlockByNumber(first); block.isValid();
              block = block.next()) {
-            lengths.push_back(block.length() - 1);
-            heights.append(estimate(lengths.back()));
-            exact.push_back(false);
+            const int length = block.length() - 1;
+            paragraphs.push_back({quint32(length), false});
+            heights.append(estimate(length));
         }
+        changed = true;
     }
-    heightsChanged = false;
-    updatePositions();
-    emit documentSizeChanged(documentSize());
+    tellViewOfChanges();
     emit update();
-}
-
-bool LogDocumentLayout::finishChange()
-{
-    if (!heightsChanged)
-        return false;
-    heightsChanged = false;
-    updatePositions();
-    emit documentSizeChanged(documentSize());
-    return true;
-}
-
-void LogDocumentLayout::noticeChange() const
-{
-    if (!heightsChanged)
-        return;
-    heightsChanged = false;
-    sizeMayHaveChanged();
 }
 
 bool LogDocumentLayout::layOutExactly(int first, int last)
@@ -320,15 +316,16 @@ bool LogDocumentLayout::layOutExactly(int first, int last)
     for (int number = first; number <= last && block.isValid(); ++number, block = block.next())
         linesOf(block, number);
     dropLinesFarFromView();
-    return finishChange();
+    const bool heightsChanged = changed;
+    tellViewOfChanges();
+    return heightsChanged;
 }
 
 bool LogDocumentLayout::refine(QDeadlineTimer deadline)
 {
     QTextBlock block = document()->findBlockByNumber(refineFrom);
     bool expired = false;
-    // At least one paragraph is laid out whatever the deadline, and the clock is read after each
-    // one laid out, or after some that need nothing.
+    // At least one paragraph is laid out whatever the deadline.
     for (int visited = 1; !expired && refineFrom < heights.size() && block.isValid();
          ++refineFrom, block = block.next(), ++visited) {
         if (needsRefining(refineFrom)) {
@@ -336,12 +333,12 @@ bool LogDocumentLayout::refine(QDeadlineTimer deadline)
                 linesOf(block, refineFrom);
             else
                 setExactHeight(refineFrom, measure(block));
-        } else if (visited % 4096 != 0) {
+        } else if (visited % clockEvery != 0) {
             continue;
         }
         expired = deadline.hasExpired();
     }
-    finishChange();
+    tellViewOfChanges();
     return refineFrom < heights.size();
 }
 
@@ -349,6 +346,7 @@ void LogDocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
     if (heights.size() == 0)
         return;
+    QScopedValueRollback<bool> painting(paintingOrAnswering, true);
     // Like Qt's layout, nothing is drawn into the margins beside the text.
     const QSizeF size = documentSize();
     const QRectF page(margin(), 0, size.width() - 2 * margin(), size.height());
@@ -379,24 +377,22 @@ void LogDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     }
     painter->setPen(pen);
     dropLinesFarFromView();
-    noticeChange();
+    tellViewOfChanges();
 }
 
 int LogDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     if (heights.size() == 0)
         return -1;
-    const int number = blockAt(point.y());
-    const QTextBlock block = document()->findBlockByNumber(number);
-    const QTextLayout *layout = linesOf(block, number);
-    noticeChange();
+    const QTextBlock block = document()->findBlockByNumber(blockAt(point.y()));
+    const QTextLayout *layout = linesToAnswer(block);
     const QPointF local = point - layout->position();
 
     // As Qt's layout: above or below the text is its start or its end, and an exact hit must
     // fall on a line's text.
     int position = block.position();
     bool onText = false;
-    if (local.y() > heights.at(number)) {
+    if (local.y() > heights.at(block.blockNumber())) {
         position += block.length() - 1;
     } else if (local.y() >= 0) {
         int offset = 0;
@@ -444,9 +440,64 @@ QRectF LogDocumentLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid() || block.blockNumber() >= heights.size())
         return QRectF();
-    const QTextLayout *layout = linesOf(block, block.blockNumber());
-    noticeChange();
+    const QTextLayout *layout = linesToAnswer(block);
     QRectF rect = layout->boundingRect();
     rect.moveTopLeft(layout->position());
     return rect;
+}
+
+QString LogDocumentLayout::checkInvariants() const
+{
+    const QTextDocument *doc = document();
+    const int count = doc->pageSize().isNull() ? 0 : doc->blockCount();
+    if (heights.size() != count || int(paragraphs.size()) != count)
+        return QStringLiteral("%1 heights and %2 paragraphs for %3 paragraphs")
+                .arg(heights.size())
+                .arg(paragraphs.size())
+                .arg(count);
+    if (count == 0)
+        return QString();
+    const LaidOutFor now = present();
+    if (now.width != laidOut.width || now.margin != laidOut.margin
+        || now.wrapMode != laidOut.wrapMode || !(now.font == laidOut.font))
+        return QStringLiteral("the heights were laid out for another width, margin or font");
+    if (!keepingAllLines && withLines.size() > maximumKeptLines)
+        return QStringLiteral("%1 paragraphs keep their lines").arg(withLines.size());
+    if (refineFrom < 0 || refineFrom > count)
+        return QStringLiteral("refining goes on from %1 of %2").arg(refineFrom).arg(count);
+    // A layout of its own measures, so that checking changes nothing.
+    LogDocumentLayout measurer(const_cast<QTextDocument *>(doc));
+    measurer.setPaintDevice(paintDevice());
+    qreal widestLine = 0;
+    int number = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next(), ++number) {
+        const Paragraph &paragraph = paragraphs[number];
+        const auto broken = [&](const QString &rule) {
+            return QStringLiteral("paragraph %1: %2").arg(number).arg(rule);
+        };
+        if (int(paragraph.length) != block.length() - 1)
+            return broken(QStringLiteral("its length is %1, not %2")
+                                  .arg(paragraph.length)
+                                  .arg(block.length() - 1));
+        const qreal height = paragraph.exact ? measurer.measure(block) : estimate(paragraph.length);
+        if (heights.at(number) != height)
+            return broken(
+                    QStringLiteral("its height is %1, not %2").arg(heights.at(number)).arg(height));
+        const QTextLayout *layout = block.layout();
+        const bool hasLines = withLines.count(number) > 0;
+        if (hasLines != (layout->lineCount() > 0))
+            return broken(hasLines ? QStringLiteral("it is kept with lines, but has none")
+                                   : QStringLiteral("it has lines, but is not kept with them"));
+        if (hasLines && !paragraph.exact)
+            return broken(QStringLiteral("it has lines, but is not exact"));
+        if (hasLines && layout->position() != QPointF(margin(), blockTop(number)))
+            return broken(QStringLiteral("its lines stand elsewhere"));
+        if (number < refineFrom && needsRefining(number))
+            return broken(QStringLiteral("it needs refining, before %1").arg(refineFrom));
+        for (int line = 0; line < layout->lineCount(); ++line)
+            widestLine = std::max(widestLine, layout->lineAt(line).naturalTextWidth());
+    }
+    if (widest < widestLine)
+        return QStringLiteral("the widest line is %1 wide, not %2").arg(widestLine).arg(widest);
+    return QString();
 }

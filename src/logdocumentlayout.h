@@ -15,12 +15,31 @@
 
 // Lays out a document of plain paragraphs, such as the activity log, the way QTextDocumentLayout
 // does, but only where it is needed, so that a document of a million lines costs no more than
-// what is seen. A new paragraph's height is estimated from its length; it is laid out exactly when
-// it is drawn, hit or asked for, when a view is about to show it (layOutExactly), or in small
-// steps while the program is idle (refine). The paragraphs near the view keep their lines in their
-// own QTextBlock::layout(), as with Qt's layout, where the cursor, selection and accessibility
-// code look for them; the others are measured and let go, unless every paragraph is to keep its
-// lines (keepAllLines), as an assistive technology needs to read any character's place.
+// what is seen. A new paragraph's height is estimated from its length; it is laid out exactly
+// when it is drawn, hit or asked for, when a view is about to show it (layOutExactly), or in small
+// steps while the program is idle (refine).
+//
+// Its state, and the rules that tie it together (checkInvariants() tests them after any call):
+// - heights and paragraphs hold one entry per paragraph of the document, in document order, and
+//   none while the document has no page size, as Qt's layout then lays out nothing.
+//   paragraphs[n].length is the paragraph's length in characters, its separator left out.
+// - A paragraph is exact when its height was laid out for the width, margin, font and wrap mode
+//   that laidOut holds, which are the document's; an estimated one has estimate(length) as its
+//   height. A change of any of them makes every paragraph estimated again.
+// - withLines holds the paragraphs whose own QTextBlock::layout() holds lines, as with Qt's
+//   layout, where the cursor, selection and accessibility code look for them; every other
+//   paragraph's own layout is empty. A paragraph with lines is exact, and its layout stands at its
+//   place in the document.
+// - Once a paint or a view's request is done, at most maximumKeptLines paragraphs keep their
+//   lines, unless all are to (keepAllLines(), as an assistive technology can ask for any
+//   character's place); the paragraphs last drawn or about to be shown, viewFirst to viewLast,
+//   always keep theirs.
+// - No paragraph before refineFrom needs refining: each is exact, and has lines if all are to.
+// - widest is at least the width of every line laid out since the heights were last estimated
+//   anew; a line that cannot be broken within the page can be wider.
+// - Every change of a height or of the document's size is told to the view through
+//   documentSizeChanged, by tellViewOfChanges(): at once, or, when a paint or a query made it,
+//   once that has returned to the event loop, together with a repaint.
 class LogDocumentLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -41,7 +60,7 @@ public:
     int blockAt(qreal y) const;
     qreal blockTop(int number) const;
     qreal blockHeight(int number) const { return heights.at(number); }
-    bool isExact(int number) const { return exact[number]; }
+    bool isExact(int number) const { return paragraphs[number].exact; }
 
     // Lays out the paragraphs from first to last, which a view is about to show, and keeps their
     // lines; returns whether any height changed.
@@ -53,57 +72,64 @@ public:
     // From now on every paragraph keeps its lines once laid out, and refining lays out all.
     void keepAllLines();
 
+    // The first of the rules above that the state breaks, or an empty string. It lays out every
+    // paragraph anew to compare, so it is for tests.
+    QString checkInvariants() const;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    struct Paragraph
+    {
+        quint32 length : 31;
+        quint32 exact : 1;
+    };
+    // What the heights were laid out for.
+    struct LaidOutFor
+    {
+        qreal width = -1;
+        qreal margin = -1;
+        QFont font;
+        QTextOption::WrapMode wrapMode = QTextOption::NoWrap;
+    };
+
     qreal margin() const;
     qreal lineWidth() const;
+    LaidOutFor present() const;
     QTextOption textOption(const QTextBlock &block) const;
-    qreal layOut(QTextLayout *layout, const QTextBlock &block) const;
-    qreal measure(const QTextBlock &block) const;
+    qreal layOut(QTextLayout *layout, const QTextBlock &block);
+    qreal measure(const QTextBlock &block);
     qreal estimate(int length) const;
     bool needsRefining(int number) const;
     // The paragraph's own layout with its lines, laid out first if it has none.
-    QTextLayout *linesOf(const QTextBlock &block, int number) const;
-    void setExactHeight(int number, qreal height) const;
-    // Tells the view of heights that changed: at once, or, from within a paint or a query, after.
-    bool finishChange();
-    void noticeChange() const;
-    void clearLines(int from);
+    QTextLayout *linesOf(const QTextBlock &block, int number);
+    QTextLayout *linesToAnswer(const QTextBlock &block) const;
+    void setExactHeight(int number, qreal height);
+    void tellViewOfChanges();
+    void clearLines(int from, bool renumbered);
     void dropLinesFarFromView();
-    void updatePositions() const;
-    void sizeMayHaveChanged() const;
-    bool wrapsAsLaidOut() const;
-    void wrapAnew();
+    void updatePositions();
+    void estimateAnew();
 
-    mutable BlockHeights heights;
-    // Whether each height was laid out rather than estimated.
-    mutable std::vector<bool> exact;
-    // The characters of each paragraph, so that a new width or font needs no walk through the
-    // document.
-    std::vector<int> lengths;
-    // The paragraphs whose own layout holds lines, kept at their place in the document.
-    mutable std::set<int> withLines;
-    // Paragraphs from here on may still need refining.
+    BlockHeights heights;
+    std::vector<Paragraph> paragraphs;
+    std::set<int> withLines;
     int refineFrom = 0;
     bool keepingAllLines = false;
-    // The paragraphs last drawn or about to be shown, whose lines are kept whatever else goes.
-    mutable int viewFirst = 0;
-    mutable int viewLast = -1;
-    // Paragraphs from here on may have moved since their layout's position was set.
-    mutable int movedFrom = 0;
+    int viewFirst = 0;
+    int viewLast = -1;
+    // Paragraphs with lines from here on may stand where they stood before a height above
+    // changed.
+    int movedFrom;
     qreal charWidth = 0;
     qreal lineHeight = 0;
-    mutable bool heightsChanged = false;
-    mutable bool sizeChangePending = false;
-    // The widest line laid out, which can be wider than the page when it cannot be broken.
-    mutable qreal widest = 0;
-    // What the present heights were laid out for.
-    qreal laidOutWidth = -1;
-    QFont laidOutFont;
-    QTextOption::WrapMode laidOutWrapMode = QTextOption::NoWrap;
-    qreal laidOutMargin = -1;
+    qreal widest = 0;
+    LaidOutFor laidOut;
+    // Whether a height or the size changed since the view was last told.
+    bool changed = false;
+    bool paintingOrAnswering = false;
+    bool tellingLater = false;
 };
 
 #endif // LOGDOCUMENTLAYOUT_H

@@ -39,7 +39,9 @@ LogView::LogView(QTextBrowser *view)
     layout = new LogDocumentLayout(document);
     document->setDocumentLayout(layout);
 
-    // Connected after the view's own handlers, so these see the scroll range already adjusted.
+    // Qt calls slots in the order they were connected, and QTextEdit connected its own to the
+    // scroll bar and the layout when it was made and given the document, before these: so these
+    // see the scroll range already adjusted. That order is QTextEdit's, not its API.
     connect(scrollBar, &QScrollBar::valueChanged, this, &LogView::viewMoved);
     connect(scrollBar, &QScrollBar::rangeChanged, this, &LogView::settle);
     connect(layout, &LogDocumentLayout::documentSizeChanged, this, &LogView::settle);
@@ -48,7 +50,7 @@ LogView::LogView(QTextBrowser *view)
     connect(&refineTimer, &QTimer::timeout, this, &LogView::refineWhileIdle);
 }
 
-void LogView::append(QTextBrowser *view, const QStringList &lines)
+void LogView::append(const QStringList &lines)
 {
     appendTo(view->document(), lines);
     QTextCursor cursor = view->textCursor();

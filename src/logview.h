@@ -31,8 +31,8 @@ public:
 
     // Appends the lines as paragraphs of plain text, in one insertion, and moves the view's cursor
     // to the end, which drops a selection and shows the newest line.
-    static void append(QTextBrowser *view, const QStringList &lines);
-    // The same insertion into a document.
+    void append(const QStringList &lines);
+    // The same insertion into a document: the one place where lines become paragraphs.
     static void appendTo(QTextDocument *document, const QStringList &lines);
 
 private:

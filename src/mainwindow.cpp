@@ -4,12 +4,11 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "activitylog.h"
 #include "afterfirstpaint.h"
+#include "alertspeech.h"
 #include "chatlogdirectory.h"
-#include "chatlogtext.h"
-#include "logview.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -24,11 +23,15 @@ MainWindow::MainWindow(QWidget *parent)
     , directoryWatcher(new QFileSystemWatcher(this))
     , pollTimer(new QTimer(this))
     , alertSpeech(new AlertSpeech(this))
-    , deliveryTimer(new QTimer(this))
 {
+    directoryWatcher->setObjectName(QStringLiteral("directoryWatcher"));
+    pollTimer->setObjectName(QStringLiteral("pollTimer"));
     ui->setupUi(this);
-    // The log grows all day, so it is laid out only as far as it is seen.
-    new LogView(ui->textBrowserLogOutput);
+    activityLog = new ActivityLog(ui->textBrowserLogOutput);
+    connect(activityLog, &ActivityLog::linesLogged, this, [this](const QStringList &lines) {
+        for (const QString &line : lines)
+            checkAndReadAlertKeywords(line);
+    });
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
     const auto markAlertsChanged = [this] {
         alertMatcherStale = true;
@@ -45,8 +48,6 @@ MainWindow::MainWindow(QWidget *parent)
     directoryWatcher->addPath(directory);
     connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &MainWindow::onDirectoryChanged);
-    deliveryTimer->setSingleShot(true);
-    connect(deliveryTimer, &QTimer::timeout, this, &MainWindow::deliverLines);
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
     connect(alertSpeech, &AlertSpeech::message, this, &MainWindow::logMessage);
@@ -78,11 +79,11 @@ void MainWindow::on_pushButtonAddChannel_clicked()
 void MainWindow::onDirectoryChanged(const QString &path)
 {
     logMessage(QStringLiteral("Directory changed: ") + path);
-    pollListing.invalidate();
+    listing.invalidate();
+    refreshListing(path);
     // Only files of channels not yet in the catalogue need the listing's order.
     QStringList newFiles;
-    const QStringList fileNames = ChatLogDirectory::listUnsorted(path);
-    for (const QString &fileName : fileNames) {
+    for (const QString &fileName : listing.fileNames()) {
         if (!catalogueChannels.contains(trimStringWithRegex(fileName)))
             newFiles.append(fileName);
     }
@@ -98,13 +99,10 @@ void MainWindow::onDirectoryChanged(const QString &path)
 
 void MainWindow::checkFileUpdates()
 {
-    if (ui->listWidgetChannelMonitors->count() == 0)
-        return;
-    const QString directory = chatLogDirectoryPath();
-    refreshListing(directory);
     for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
         const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
-        const QString fileName = pollListing.newestLogFile(channel);
+        const QString directory = chatLogDirectoryPath();
+        const QString fileName = findLatestLogFile(directory, channel);
         if (!fileName.isEmpty())
             readNewLines(channel, directory + u'/' + fileName);
     }
@@ -118,33 +116,9 @@ void MainWindow::on_actionUpdate_triggered()
         logMessage(QStringLiteral("Failed to open web page: ") + page.toString());
 }
 
-// The local time to the second, which stands before every line of the log.
-QString MainWindow::getCurrentTimestamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 void MainWindow::logMessage(const QString &message)
 {
-    logMessages({message});
-}
-
-void MainWindow::logMessages(const QStringList &messages)
-{
-    if (pendingLines.isEmpty())
-        appendToLog(messages);
-    else
-        pendingLines.append({QString(), messages, {}});
-}
-
-void MainWindow::appendToLog(const QStringList &messages)
-{
-    const QString stamp = getCurrentTimestamp() + u' ';
-    QStringList lines;
-    lines.reserve(messages.size());
-    for (const QString &message : messages)
-        lines.append(stamp + message);
-    LogView::append(ui->textBrowserLogOutput, lines);
+    activityLog->log(message);
 }
 
 QString MainWindow::chatLogDirectoryPath()
@@ -159,30 +133,31 @@ QString MainWindow::trimStringWithRegex(const QString &fileName)
     return ChatLogDirectory::channelName(fileName);
 }
 
-// From the poll's listing, which is the directory's as it stands, so that the poll follows the
-// same file.
+// From the window's listing, which is the directory's as it stands.
 QString MainWindow::findLatestLogFile(const QString &directory, const QString &channel)
 {
     refreshListing(directory);
-    return pollListing.newestLogFile(channel);
+    return listing.newestLogFile(channel);
 }
 
 void MainWindow::refreshListing(const QString &directory)
 {
-    pollListing.refresh(directory,
-                        directoryWatcher->directories().contains(directory)
-                                ? DirectoryListing::Watched
-                                : DirectoryListing::Unwatched);
+    listing.refresh(directory,
+                    directoryWatcher->directories().contains(directory)
+                            ? DirectoryListing::Watched
+                            : DirectoryListing::Unwatched);
 }
 
 void MainWindow::loadFiles(const QString &path)
 {
     // A channel's files mostly follow each other in the listing, so most names are told by one
     // comparison with the name before; and the catalogue takes all its rows in one insertion.
+    refreshListing(path);
+    QStringList fileNames = listing.fileNames();
+    ChatLogDirectory::sortAsListed(fileNames);
     QStringList channels;
     QString previous;
-    const QStringList fileNames = ChatLogDirectory::list(path);
-    for (const QString &fileName : fileNames) {
+    for (const QString &fileName : std::as_const(fileNames)) {
         if (!previous.isNull() && ChatLogDirectory::hasChannelName(fileName, previous))
             continue;
         previous = trimStringWithRegex(fileName);
@@ -214,7 +189,7 @@ void MainWindow::addLatestFileToWatcher(const QString &directory, const QString 
         return;
     const QString path = directory + u'/' + fileName;
     logMessage(QStringLiteral("Started watching file: ") + path);
-    filePositions.insert(path, 0);
+    tail.readFromStart(path);
 }
 
 void MainWindow::readNewLines(const QString &channel, const QString &path)
@@ -225,43 +200,7 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
-    ChatLogTail::Read read = tail.read(path, file);
-    if (read.isEmpty())
-        return;
-    pendingLines.append({channel, {}, std::move(read)});
-    if (pendingLines.size() == 1)
-        deliverLines();
-}
-
-void MainWindow::deliverLines()
-{
-    // About a thousand chat lines of the client's, which take some milliseconds to log.
-    constexpr qint64 sliceBytes = 256 * 1024;
-    qint64 budget = sliceBytes;
-    while (!pendingLines.isEmpty() && budget > 0) {
-        PendingLines &next = pendingLines.first();
-        if (next.read.isEmpty()) {
-            appendToLog(next.messages);
-            pendingLines.removeFirst();
-            continue;
-        }
-        // The log holds the lines as text from now on, so the read lets go of their bytes.
-        const ChatLogText::Lines slice = next.read.takeSlice(budget);
-        budget -= slice.consumed;
-        const QString prefix
-                = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
-        QStringList messages;
-        messages.reserve(slice.lines.size());
-        for (const QString &line : slice.lines)
-            messages.append(prefix + line);
-        if (next.read.isEmpty())
-            pendingLines.removeFirst();
-        appendToLog(messages);
-        for (const QString &line : slice.lines)
-            checkAndReadAlertKeywords(line);
-    }
-    if (!pendingLines.isEmpty())
-        deliveryTimer->start();
+    activityLog->logRead(channel, tail.read(path, file));
 }
 
 void MainWindow::loadAlertKeywords(const QString &path)

@@ -5,7 +5,6 @@
 #define MAINWINDOW_H
 
 #include "alertmatcher.h"
-#include "alertspeech.h"
 #include "chatlogtail.h"
 #include "directorylisting.h"
 
@@ -22,6 +21,9 @@ class QTimer;
 class Ui_MainWindow;
 QT_END_NAMESPACE
 
+class ActivityLog;
+class AlertSpeech;
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -37,10 +39,7 @@ private slots:
     void on_actionUpdate_triggered();
 
 private:
-    QString getCurrentTimestamp();
     void logMessage(const QString &message);
-    void logMessages(const QStringList &messages);
-    void appendToLog(const QStringList &messages);
     QString chatLogDirectoryPath();
     QString trimStringWithRegex(const QString &fileName);
     QString findLatestLogFile(const QString &directory, const QString &channel);
@@ -50,7 +49,6 @@ private:
     void appendChannel(const QString &channel);
     void addLatestFileToWatcher(const QString &directory, const QString &channel);
     void readNewLines(const QString &channel, const QString &path);
-    void deliverLines();
     void loadAlertKeywords(const QString &path);
     void checkAndReadAlertKeywords(const QString &line);
 
@@ -60,23 +58,15 @@ private:
     QMap<QString, qint64> filePositions;
     // Owns the speech engine, in a thread of its own.
     AlertSpeech *alertSpeech = nullptr;
+    // Stamps, orders and shows what is logged, in textBrowserLogOutput.
+    ActivityLog *activityLog = nullptr;
     // The texts of listWidgetChatChannels, so that a directory event costs one lookup per file
     // instead of a scan of the whole catalogue.
     QSet<QString> catalogueChannels;
-    // What the poll reads next of each followed file, from filePositions.
+    // What the poll reads next of each followed file; the one writer of filePositions.
     ChatLogTail tail{filePositions};
-    DirectoryListing pollListing;
-    // What has been read but not yet logged, in order: the lines of a large read are decoded,
-    // logged and matched a slice at a time, so that the window keeps answering meanwhile, and
-    // messages that come in between wait their turn.
-    struct PendingLines
-    {
-        QString channel;
-        QStringList messages; // logged as they are
-        ChatLogTail::Read read; // of the channel's log file, empty for messages
-    };
-    QList<PendingLines> pendingLines;
-    QTimer *deliveryTimer = nullptr;
+    // The one listing of the chat-log directory, which every part of the window reads.
+    DirectoryListing listing;
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;

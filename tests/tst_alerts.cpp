@@ -65,7 +65,7 @@ void tst_Alerts::cleanup()
 void tst_Alerts::startMonitoring(MainWindow &window)
 {
     QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
-    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
+    QVERIFY(WindowProbe::poll(&window));
 }
 
 void tst_Alerts::deliver(MainWindow &window, const QStringList &lines)
@@ -74,7 +74,7 @@ void tst_Alerts::deliver(MainWindow &window, const QStringList &lines)
     for (const QString &line : lines)
         bytes += ChatLogFixture::line(Format::Client, line);
     QVERIFY(sandbox->appendChatLog(localFile, bytes));
-    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
+    QVERIFY(WindowProbe::poll(&window));
 }
 
 void tst_Alerts::setStart(MainWindow &window, bool on)

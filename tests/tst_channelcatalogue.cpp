@@ -7,6 +7,7 @@
 #include "windowprobe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileSystemWatcher>
 #include <QTest>
 
@@ -25,11 +26,15 @@ private slots:
     void directoryEvent();
     void eventOrderMatchesSortedListing();
     void removedDirectoryChangesNothing();
-    void watcherReportsNewChannels();
 
 private:
     void createEntries(const QStringList &names);
-    static void directoryChanged(MainWindow &window, const QString &path);
+    // Waits until the watcher has told the window of a change since it had logged count
+    // messages, and the catalogue reads as expected.
+    void waitForEvent(MainWindow &window, qsizetype count, const QStringList &expected);
+    // The messages since the first count, but the directory events' own lines, each of which
+    // must name the chat-log directory.
+    QStringList messagesBesideEvents(MainWindow &window, qsizetype count);
 
     std::unique_ptr<TestSandbox> sandbox;
 };
@@ -63,9 +68,25 @@ void tst_ChannelCatalogue::createEntries(const QStringList &names)
     }
 }
 
-void tst_ChannelCatalogue::directoryChanged(MainWindow &window, const QString &path)
+void tst_ChannelCatalogue::waitForEvent(MainWindow &window, qsizetype count,
+                                        const QStringList &expected)
 {
-    QVERIFY(QMetaObject::invokeMethod(&window, "onDirectoryChanged", Q_ARG(QString, path)));
+    const QString line = QStringLiteral("Directory changed: ") + sandbox->chatLogPath();
+    QTRY_VERIFY(WindowProbe::logMessages(&window).mid(count).contains(line));
+    QTRY_COMPARE(catalogue(window), expected);
+}
+
+QStringList tst_ChannelCatalogue::messagesBesideEvents(MainWindow &window, qsizetype count)
+{
+    const QString prefix = QStringLiteral("Directory changed: ");
+    QStringList messages;
+    for (const QString &message : WindowProbe::logMessages(&window).mid(count)) {
+        if (!message.startsWith(prefix))
+            messages.append(message);
+        else if (message != prefix + sandbox->chatLogPath())
+            messages.append(QStringLiteral("(wrong directory) ") + message);
+    }
+    return messages;
 }
 
 void tst_ChannelCatalogue::catalogueAtStart_data()
@@ -168,6 +189,8 @@ void tst_ChannelCatalogue::directoryEvent_data()
             << QStringList();
 }
 
+// The changes reach the window as a user's do: through the directory watcher, which may tell one
+// change in several events.
 void tst_ChannelCatalogue::directoryEvent()
 {
     QFETCH(QStringList, before);
@@ -181,18 +204,21 @@ void tst_ChannelCatalogue::directoryEvent()
     createEntries(added);
     for (const QString &name : removed)
         QVERIFY(QFile::remove(sandbox->chatLogPath() + u'/' + name));
-
-    directoryChanged(window, sandbox->chatLogPath());
-    QCOMPARE(catalogue(window), expected);
-    QStringList messages{QStringLiteral("Directory changed: ") + sandbox->chatLogPath()};
+    waitForEvent(window, 0, expected);
+    // Each new channel is logged once, after the event that found it.
+    QStringList messages;
     for (const QString &channel : newChannels)
         messages.append(QStringLiteral("Added new file: ") + channel);
-    QCOMPARE(WindowProbe::logMessages(&window), messages);
+    QCOMPARE(messagesBesideEvents(window, 0), messages);
+    QVERIFY(WindowProbe::logMessages(&window).first().startsWith(
+            QStringLiteral("Directory changed: ")));
 
-    // Nothing changed since: a second event only logs its line.
-    directoryChanged(window, sandbox->chatLogPath());
-    QCOMPARE(catalogue(window), expected);
-    QCOMPARE(WindowProbe::logMessages(&window).size(), messages.size() + 1);
+    // Another file of a channel already listed (every row lists Local): the event only logs
+    // its line.
+    const qsizetype count = WindowProbe::logMessages(&window).size();
+    createEntries({QStringLiteral("Local_20250101_000000_9.txt")});
+    waitForEvent(window, count, expected);
+    QCOMPARE(messagesBesideEvents(window, count), QStringList());
 }
 
 void tst_ChannelCatalogue::eventOrderMatchesSortedListing()
@@ -214,18 +240,16 @@ void tst_ChannelCatalogue::eventOrderMatchesSortedListing()
             QStringLiteral("~tilde.txt"),
             QStringLiteral("\u03a3igma_20240101_000000_1.txt"),
     };
-    createEntries(added);
-
     // What the event must append: new channels in the order of the sorted listing.
     QStringList expected = catalogue(window);
+    createEntries(added);
     const QStringList listing = QDir(sandbox->chatLogPath()).entryList(QDir::Files);
     for (const QString &name : listing) {
         const QString channel = LiteralRules::channelName(name);
         if (!expected.contains(channel))
             expected.append(channel);
     }
-    directoryChanged(window, sandbox->chatLogPath());
-    QCOMPARE(catalogue(window), expected);
+    waitForEvent(window, 0, expected);
 }
 
 void tst_ChannelCatalogue::removedDirectoryChangesNothing()
@@ -234,24 +258,8 @@ void tst_ChannelCatalogue::removedDirectoryChangesNothing()
     MainWindow window;
     QVERIFY(QDir(sandbox->chatLogPath()).removeRecursively());
 
-    directoryChanged(window, sandbox->chatLogPath());
-    QCOMPARE(catalogue(window), QStringList{QStringLiteral("Local")});
-    QCOMPARE(WindowProbe::logMessages(&window),
-             QStringList{QStringLiteral("Directory changed: ") + sandbox->chatLogPath()});
-}
-
-void tst_ChannelCatalogue::watcherReportsNewChannels()
-{
-    createEntries({QStringLiteral("Local_20240101_000000_1.txt")});
-    MainWindow window;
-    QVERIFY(sandbox->writeChatLog(QStringLiteral("Corp_20240101_000000_1.txt"), "x"));
-
-    QTRY_COMPARE(catalogue(window), QStringList({QStringLiteral("Local"), QStringLiteral("Corp")}));
-    const QStringList messages = WindowProbe::logMessages(&window);
-    QVERIFY(messages.size() >= 2);
-    QCOMPARE(messages.first(), QStringLiteral("Directory changed: ") + sandbox->chatLogPath());
-    QCOMPARE(messages.filter(QStringLiteral("Added new file: ")),
-             QStringList{QStringLiteral("Added new file: Corp")});
+    waitForEvent(window, 0, {QStringLiteral("Local")});
+    QCOMPARE(messagesBesideEvents(window, 0), QStringList());
 }
 
 QTEST_MAIN(tst_ChannelCatalogue)

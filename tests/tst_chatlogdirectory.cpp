@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <algorithm>
+
 class tst_ChatLogDirectory : public QObject
 {
     Q_OBJECT
@@ -145,6 +147,10 @@ void tst_ChatLogDirectory::newestLogFile()
 
     QCOMPARE(ChatLogDirectory::newestLogFile(fileNames, channel), newest);
     QCOMPARE(LiteralRules::newestLogFile(fileNames, channel), newest);
+    // The names may come in any order; ties still go by the listing's.
+    QStringList reversed = fileNames;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(ChatLogDirectory::newestLogFile(reversed, channel), newest);
 }
 
 void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
@@ -171,6 +177,14 @@ void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
     }
 }
 
+// The listing in the order that the directory's rules take it in.
+static QStringList sortedListing(const QString &directory)
+{
+    QStringList names = ChatLogDirectory::listUnsorted(directory);
+    ChatLogDirectory::sortAsListed(names);
+    return names;
+}
+
 void tst_ChatLogDirectory::listing()
 {
     TestSandbox sandbox;
@@ -183,7 +197,7 @@ void tst_ChatLogDirectory::listing()
 
     // Case is ignored and a blank sorts before an underscore; hidden files and directories are
     // left out.
-    QCOMPARE(ChatLogDirectory::list(directory),
+    QCOMPARE(sortedListing(directory),
              QStringList({QStringLiteral("A.txt"),
                           QStringLiteral("Alpha Beta_20240315_184502_1.txt"),
                           QStringLiteral("Alpha_20240315_184502_1.txt"), QStringLiteral("b.txt")}));
@@ -198,14 +212,14 @@ void tst_ChatLogDirectory::listing()
           QStringLiteral("~tilde.txt"), QStringLiteral("\u03a3igma_1.txt"),
           QStringLiteral("\u03c3igma_2.txt")})
         QVERIFY(sandbox.writeChatLog(name, "x"));
-    QCOMPARE(ChatLogDirectory::list(directory), QDir(directory).entryList(QDir::Files));
+    QCOMPARE(sortedListing(directory), QDir(directory).entryList(QDir::Files));
 }
 
 void tst_ChatLogDirectory::missingDirectoryListsEmpty()
 {
     TestSandbox sandbox;
     QVERIFY(!QDir(sandbox.chatLogPath()).exists());
-    QVERIFY(ChatLogDirectory::list(sandbox.chatLogPath()).isEmpty());
+    QVERIFY(ChatLogDirectory::listUnsorted(sandbox.chatLogPath()).isEmpty());
 }
 
 void tst_ChatLogDirectory::pathFollowsDocumentsFolder()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "layoutrules.h"
 #include "logdocumentlayout.h"
 #include "logview.h"
 
@@ -203,15 +204,19 @@ void tst_LogDocumentLayout::sameAsQtLayout()
     DocumentPair documents(width);
     // Some lines arrive on their own and some together, as polls bring them.
     documents.append(lines.mid(0, 1));
+    QVERIFY_LAYOUT_RULES(documents.layout);
     documents.append(lines.mid(1));
+    QVERIFY_LAYOUT_RULES(documents.layout);
     QCOMPARE(documents.log.toPlainText(), documents.qt.toPlainText());
     // Drawn paragraphs are exact at once, and keep their lines where Qt's code looks for them.
     const int end = documents.qt.characterCount() - 1;
     const QRect all = whole(documents);
     QCOMPARE(render(&documents.log, all, end / 3, end - 1),
              render(&documents.qt, all, end / 3, end - 1));
+    QVERIFY_LAYOUT_RULES(documents.layout);
     compareOwnLayouts(documents, 0, documents.qt.blockCount() - 1);
     compareGeometry(documents);
+    QVERIFY_LAYOUT_RULES(documents.layout);
 }
 
 void tst_LogDocumentLayout::largeChangeIsEstimatedUntilSeenOrRefined()
@@ -221,22 +226,27 @@ void tst_LogDocumentLayout::largeChangeIsEstimatedUntilSeenOrRefined()
     LogDocumentLayout *layout = documents.layout;
     // The cursor's paragraph, the last, is laid out as the cursor moves there.
     QCOMPARE(exactCount(layout), 1);
+    QVERIFY_LAYOUT_RULES(layout);
 
     // What is drawn is exact, and so is what the view asks for.
     render(&documents.log, QRect(0, int(layout->blockTop(1000)), 320, 200));
     QVERIFY(layout->isExact(1000));
     QVERIFY(!layout->isExact(0));
+    QVERIFY_LAYOUT_RULES(layout);
     const QTextBlock last = documents.log.lastBlock();
     QCOMPARE(layout->blockBoundingRect(last).height(),
              documents.qt.documentLayout()->blockBoundingRect(documents.qt.lastBlock()).height());
     QVERIFY(layout->isExact(last.blockNumber()));
+    QVERIFY_LAYOUT_RULES(layout);
 
     // Refining goes on from where it stopped, at least one paragraph at a time.
     QVERIFY(layout->refine(QDeadlineTimer(0)));
     QVERIFY(layout->isExact(0));
     QVERIFY(!layout->isRefined());
+    QVERIFY_LAYOUT_RULES(layout);
     documents.refineAll();
     QVERIFY(layout->isRefined());
+    QVERIFY_LAYOUT_RULES(layout);
     QCOMPARE(exactCount(layout), 2000);
     compareGeometry(documents);
 }
@@ -244,24 +254,31 @@ void tst_LogDocumentLayout::largeChangeIsEstimatedUntilSeenOrRefined()
 void tst_LogDocumentLayout::newWidthOrFontWrapsAnew()
 {
     DocumentPair documents(300);
-    for (int poll = 0; poll < 50; ++poll)
+    for (int poll = 0; poll < 50; ++poll) {
         documents.append({QStringLiteral("poll %1 ").arg(poll).repeated(poll % 9 + 1)});
+        QVERIFY_LAYOUT_RULES(documents.layout);
+    }
     documents.refineAll();
+    QVERIFY_LAYOUT_RULES(documents.layout);
     compareGeometry(documents);
 
     for (QTextDocument *document : documents.both())
         document->setPageSize(QSizeF(180, -1));
     QVERIFY(!documents.layout->isRefined());
+    QVERIFY_LAYOUT_RULES(documents.layout);
     documents.refineAll();
     compareGeometry(documents);
+    QVERIFY_LAYOUT_RULES(documents.layout);
 
     QFont font = documents.log.defaultFont();
     font.setPointSizeF(font.pointSizeF() * 1.5);
     for (QTextDocument *document : documents.both())
         document->setDefaultFont(font);
+    QVERIFY_LAYOUT_RULES(documents.layout);
     documents.refineAll();
     compareGeometry(documents);
     render(&documents.log, whole(documents));
+    QVERIFY_LAYOUT_RULES(documents.layout);
     compareOwnLayouts(documents, 0, 49);
 }
 
@@ -270,8 +287,13 @@ void tst_LogDocumentLayout::walkingThroughKeepsFewLines()
     DocumentPair documents(400);
     documents.append(numberedLines(5000, 1));
     const qreal height = documents.layout->documentSize().height();
-    for (int top = 0; top < height; top += 200)
+    // The rules are checked every so many steps, as each check lays out every paragraph.
+    for (int top = 0, step = 0; top < height; top += 200, ++step) {
         render(&documents.log, QRect(0, top, 400, 200));
+        if (step % 25 == 0)
+            QVERIFY_LAYOUT_RULES(documents.layout);
+    }
+    QVERIFY_LAYOUT_RULES(documents.layout);
     // Every paragraph was drawn once, but only those near the last view keep their lines.
     QVERIFY2(countWithLines(&documents.log) < 2500,
              qPrintable(QString::number(countWithLines(&documents.log))));
@@ -283,7 +305,9 @@ void tst_LogDocumentLayout::keepingAllLinesMatchesQtLayout()
     DocumentPair documents(260);
     documents.append(numberedLines(3000, 5));
     documents.layout->keepAllLines();
+    QVERIFY_LAYOUT_RULES(documents.layout);
     documents.refineAll();
+    QVERIFY_LAYOUT_RULES(documents.layout);
     QCOMPARE(countWithLines(&documents.log), 3000);
     documents.qt.documentLayout()->blockBoundingRect(documents.qt.lastBlock());
     compareOwnLayouts(documents, 0, 2999);

@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "layoutrules.h"
 #include "logdocumentlayout.h"
 #include "logview.h"
+#include "qtlogview.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -84,15 +86,18 @@ private slots:
 private:
     void showBoth();
     void waitUntilRefined();
+    // Appends to the log's view, or to Qt's.
+    void append(QTextBrowser *view, const QStringList &lines);
 
     std::unique_ptr<QTextBrowser> log;
+    LogView *logView = nullptr;
     std::unique_ptr<QTextBrowser> qt;
 };
 
 void tst_LogView::init()
 {
     log = std::make_unique<QTextBrowser>();
-    new LogView(log.get());
+    logView = new LogView(log.get());
     log->resize(560, 260);
     log->show();
     QVERIFY(QTest::qWaitForWindowExposed(log.get()));
@@ -114,6 +119,14 @@ void tst_LogView::showBoth()
     QVERIFY(QTest::qWaitForWindowExposed(qt.get()));
 }
 
+void tst_LogView::append(QTextBrowser *view, const QStringList &lines)
+{
+    if (view == log.get())
+        logView->append(lines);
+    else
+        QtLogView::append(view, lines);
+}
+
 void tst_LogView::waitUntilRefined()
 {
     QTRY_VERIFY_WITH_TIMEOUT(layoutOf(log.get())->isRefined(), 30000);
@@ -132,7 +145,7 @@ void tst_LogView::newLinesDropTheSelectionAndShowTheEnd()
     QFETCH(int, arriving);
 
     for (int i = 0; i < 200; ++i)
-        LogView::append(log.get(), {QStringLiteral("line %1").arg(i)});
+        logView->append({QStringLiteral("line %1").arg(i)});
     // The user scrolls up and selects something, then new lines arrive.
     QScrollBar *scrollBar = log->verticalScrollBar();
     QVERIFY(scrollBar->maximum() > 0);
@@ -143,7 +156,7 @@ void tst_LogView::newLinesDropTheSelectionAndShowTheEnd()
     QVERIFY(log->textCursor().hasSelection());
 
     const QStringList lines = logLines(arriving);
-    LogView::append(log.get(), lines);
+    logView->append(lines);
     QVERIFY(!log->textCursor().hasSelection());
     QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
     QVERIFY(scrollBar->value() > 0);
@@ -153,6 +166,7 @@ void tst_LogView::newLinesDropTheSelectionAndShowTheEnd()
     QCoreApplication::processEvents();
     QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
     QCOMPARE(log->document()->lastBlock().text(), lines.last());
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
 }
 
 void tst_LogView::newestLineStaysInView_data()
@@ -171,11 +185,11 @@ void tst_LogView::newestLineStaysInView()
 
     // Most of a large read is estimated when the view changes. The user had scrolled up, and a
     // new line took the view back to the end.
-    LogView::append(log.get(), logLines(5000));
+    logView->append(logLines(5000));
     QCoreApplication::processEvents();
     log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
     QCoreApplication::processEvents();
-    LogView::append(log.get(), logLines(1, 5000));
+    logView->append(logLines(1, 5000));
     QCoreApplication::processEvents();
     QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
     if (change == "narrower")
@@ -191,14 +205,16 @@ void tst_LogView::newestLineStaysInView()
              qPrintable(QStringLiteral("cursor at %1, view %2 high")
                                 .arg(log->cursorRect().top())
                                 .arg(log->viewport()->height())));
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
     // And as the rest becomes exact.
     waitUntilRefined();
     QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
 }
 
 void tst_LogView::textStaysPutWhileHeightsBecomeExact()
 {
-    LogView::append(log.get(), logLines(5000));
+    logView->append(logLines(5000));
     QScrollBar *bar = log->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
@@ -212,11 +228,12 @@ void tst_LogView::textStaysPutWhileHeightsBecomeExact()
     // The scroll bar moved instead, by what the heights above the view changed.
     QVERIFY(bar->value() != value);
     QCOMPARE(marker.movedBy(), 0);
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
 }
 
 void tst_LogView::wheelMovesTextByTheScrollAmount()
 {
-    LogView::append(log.get(), logLines(5000));
+    logView->append(logLines(5000));
     QScrollBar *bar = log->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
@@ -232,7 +249,7 @@ void tst_LogView::wheelMovesTextByTheScrollAmount()
 
 void tst_LogView::pageUpVisitsEveryRowOnce()
 {
-    LogView::append(log.get(), logLines(3000));
+    logView->append(logLines(3000));
     QCoreApplication::processEvents();
     QScrollBar *bar = log->verticalScrollBar();
     log->setFocus();
@@ -249,6 +266,7 @@ void tst_LogView::pageUpVisitsEveryRowOnce()
         QCoreApplication::processEvents();
         QCOMPARE(marker.movedBy(), -bar->pageStep());
     }
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
 }
 
 void tst_LogView::sameAsQtViewOnceExact()
@@ -256,8 +274,8 @@ void tst_LogView::sameAsQtViewOnceExact()
     showBoth();
     const QStringList lines = logLines(600);
     for (QTextBrowser *view : {log.get(), qt.get()}) {
-        LogView::append(view, lines.mid(0, 1));
-        LogView::append(view, lines.mid(1));
+        append(view, lines.mid(0, 1));
+        append(view, lines.mid(1));
     }
     waitUntilRefined();
     QCOMPARE(log->verticalScrollBar()->maximum(), qt->verticalScrollBar()->maximum());
@@ -291,7 +309,7 @@ void tst_LogView::selectionAsQtView()
     showBoth();
     const QStringList lines = logLines(300);
     for (QTextBrowser *view : {log.get(), qt.get()})
-        LogView::append(view, lines);
+        append(view, lines);
     waitUntilRefined();
     QStringList selected;
     for (QTextBrowser *view : {log.get(), qt.get()}) {
@@ -322,6 +340,7 @@ void tst_LogView::selectionAsQtView()
         selected.append(view->textCursor().selectedText());
         QVERIFY(!selected.last().isEmpty());
     }
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
     QCOMPARE(selected.first(), selected.last());
 }
 
@@ -342,7 +361,7 @@ void tst_LogView::accessibleTextAsQtView()
         layoutOf(log.get())->keepAllLines();
     const QStringList lines = logLines(400);
     for (QTextBrowser *view : {log.get(), qt.get()})
-        LogView::append(view, lines);
+        append(view, lines);
     waitUntilRefined();
     for (QTextBrowser *view : {log.get(), qt.get()}) {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 3);
@@ -400,7 +419,7 @@ void tst_LogView::accessibleTextAsQtView()
 
 void tst_LogView::pointerAndMenuLayOutNothingFarAway()
 {
-    LogView::append(log.get(), logLines(20000));
+    logView->append(logLines(20000));
     QCoreApplication::processEvents();
     const auto withLines = [this] {
         int count = 0;
@@ -412,7 +431,7 @@ void tst_LogView::pointerAndMenuLayOutNothingFarAway()
     QWindow *window = log->windowHandle();
     const QPoint onText = log->viewport()->mapTo(log.get(), QPoint(30, 120));
     // Right after a new line, the pointer crosses the text, clicks and opens the menu there.
-    LogView::append(log.get(), logLines(1, 20000));
+    logView->append(logLines(1, 20000));
     for (int i = 0; i < 5; ++i)
         QTest::mouseMove(window, onText + QPoint(10 * i, 0));
     QTest::mouseClick(window, Qt::LeftButton, {}, onText);
@@ -426,6 +445,7 @@ void tst_LogView::pointerAndMenuLayOutNothingFarAway()
              qPrintable(QStringLiteral("%1 paragraphs laid out, %2 before")
                                 .arg(withLines())
                                 .arg(before)));
+    QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
 }
 
 QTEST_MAIN(tst_LogView)

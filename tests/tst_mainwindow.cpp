@@ -11,11 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTranslator>
@@ -57,26 +54,14 @@ private slots:
     void layoutOrder();
     void initialState();
     void textsAreTranslatable();
-    void keepsExistingObjectName();
     void spacersShareSpareHeight();
-
-    void logLine_data();
-    void logLine();
-    void logKeepsCallOrder();
-
     void updateActionOpensPage();
     void updateWithoutBrowserIsLogged();
     void closingEndsEventLoop();
 
 private:
-    // A message that the window writes with any text: the directory event's.
-    static void logDirectoryChange(MainWindow &window, const QString &path);
-
     std::unique_ptr<TestSandbox> sandbox;
 };
-
-static const QRegularExpression
-        timestampPattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
 
 void tst_MainWindow::init()
 {
@@ -89,11 +74,6 @@ void tst_MainWindow::init()
 void tst_MainWindow::cleanup()
 {
     sandbox.reset();
-}
-
-void tst_MainWindow::logDirectoryChange(MainWindow &window, const QString &path)
-{
-    QVERIFY(QMetaObject::invokeMethod(&window, "onDirectoryChanged", Q_ARG(QString, path)));
 }
 
 void tst_MainWindow::widgetTree_data()
@@ -242,16 +222,6 @@ void tst_MainWindow::textsAreTranslatable()
     QCOMPARE(child<QMenu>(window, "menuAbout")->title(), QStringLiteral("[About]"));
 }
 
-void tst_MainWindow::keepsExistingObjectName()
-{
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Sentinel"));
-    Ui_MainWindow form;
-    form.setupUi(&window);
-    QCOMPARE(window.objectName(), QStringLiteral("Sentinel"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
-}
-
 void tst_MainWindow::spacersShareSpareHeight()
 {
     QMainWindow window;
@@ -269,65 +239,6 @@ void tst_MainWindow::spacersShareSpareHeight()
             < form->pushButtonAddChannel->geometry().top());
     QVERIFY(form->pushButtonAddChannel->geometry().bottom()
             < form->checkBoxAlertOn->geometry().top());
-}
-
-void tst_MainWindow::logLine_data()
-{
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("plain") << QStringLiteral("/home/pilot/Documents/EVE/logs/Chatlogs");
-    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
-    QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">");
-    QTest::newRow("link markup") << QStringLiteral("<a href=\"https://example.org\">here</a>");
-    QTest::newRow("entity") << QStringLiteral("Tom &amp; Jerry &lt;3");
-    QTest::newRow("rich text hint") << QStringLiteral("<!DOCTYPE html><html><body>hi</body>");
-    QTest::newRow("blanks kept") << QStringLiteral("  two  blanks  ");
-    QTest::newRow("non-ASCII") << QStringLiteral(
-            "Jita \u00BB Amarr \u2014 \u30C6\u30B9\u30C8 \U0001F680");
-}
-
-void tst_MainWindow::logLine()
-{
-    QFETCH(QString, text);
-
-    MainWindow window;
-    const QStringList before = WindowProbe::logLines(&window);
-    logDirectoryChange(window, text);
-
-    const QStringList lines = WindowProbe::logLines(&window);
-    QCOMPARE(lines.size(), before.size() + 1);
-    const QString line = lines.last();
-    QCOMPARE(line.mid(20), QStringLiteral("Directory changed: ") + text);
-    QCOMPARE(line.at(19), u' ');
-    QVERIFY2(timestampPattern.match(line.left(19)).hasMatch(), qPrintable(line));
-
-    // Markup must stay text: no images, links or bold runs may appear in the document.
-    const QTextBlock block
-            = child<QTextBrowser>(window, "textBrowserLogOutput")->document()->lastBlock();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextCharFormat format = it.fragment().charFormat();
-        QVERIFY(!format.isImageFormat());
-        QVERIFY(!format.isAnchor());
-        QCOMPARE(format.fontWeight(), int(QFont::Normal));
-    }
-}
-
-void tst_MainWindow::logKeepsCallOrder()
-{
-    MainWindow window;
-    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
-    for (int i = 0; i < 5; ++i)
-        logDirectoryChange(window, QString::number(i));
-    const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
-
-    const QStringList lines = WindowProbe::logLines(&window);
-    QCOMPARE(lines.size(), 5);
-    for (int i = 0; i < lines.size(); ++i) {
-        QCOMPARE(lines[i].mid(20), QStringLiteral("Directory changed: ") + QString::number(i));
-        const QDateTime stamp
-                = QDateTime::fromString(lines[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QVERIFY2(stamp > before && stamp < after, qPrintable(lines[i]));
-    }
 }
 
 void tst_MainWindow::updateActionOpensPage()

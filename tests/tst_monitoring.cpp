@@ -140,7 +140,7 @@ void tst_Monitoring::addChannel(MainWindow &window, const QString &channel)
 
 void tst_Monitoring::poll(MainWindow &window)
 {
-    QVERIFY(QMetaObject::invokeMethod(&window, "checkFileUpdates"));
+    QVERIFY(WindowProbe::poll(&window));
 }
 
 void tst_Monitoring::monitorFromNow(MainWindow &window, const QString &channel)
@@ -389,6 +389,8 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
         texts[i] += QStringLiteral(" cyno");
     write(localFile,
           ChatLogFixture::fileStart(format, QStringLiteral("Local")) + chatLines(format, texts));
+    const QString corpFile = QStringLiteral("Corp_20240315_184502_1234567890.txt");
+    write(corpFile, QByteArray());
     MainWindow window;
     window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
     addChannel(window, QStringLiteral("Local"));
@@ -399,15 +401,16 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
     qsizetype loggedAtFirstEvent = -1;
     QTimer::singleShot(0, &window,
                        [&] { loggedAtFirstEvent = WindowProbe::logLines(&window).size(); });
-    QVERIFY(QMetaObject::invokeMethod(&window, "onDirectoryChanged",
-                                      Q_ARG(QString, sandbox->chatLogPath())));
+    addChannel(window, QStringLiteral("Corp"));
     append(localFile, chatLines(format, {QStringLiteral("later")}));
     poll(window);
     const QStringList expected
             = WindowProbe::newContent(QStringLiteral("Local"),
                                       ChatLogFixture::startLines(format, QStringLiteral("Local"))
                                               + readLines(format, texts))
-            + QStringList{QStringLiteral("Directory changed: ") + sandbox->chatLogPath()}
+            + QStringList{QStringLiteral("Added channel: Corp"),
+                          QStringLiteral("Started watching file: ") + sandbox->chatLogPath() + u'/'
+                                  + corpFile}
             + WindowProbe::newContent(QStringLiteral("Local"),
                                       readLines(format, {QStringLiteral("later")}));
     QTRY_VERIFY(loggedAtFirstEvent >= 0);

@@ -3,10 +3,12 @@
 
 #include "windowprobe.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace WindowProbe {
 
@@ -32,6 +34,18 @@ bool addChannel(QWidget *window, const QString &channel)
         return false;
     catalogue->setCurrentItem(items.first());
     add->click();
+    return true;
+}
+
+bool poll(QWidget *window)
+{
+    auto *timer
+            = window->findChild<QTimer *>(QStringLiteral("pollTimer"), Qt::FindDirectChildrenOnly);
+    if (!timer || !timer->isActive())
+        return false;
+    // The event that the event loop sends the timer at each of its ticks.
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
     return true;
 }
 

@@ -18,6 +18,9 @@ QStringList itemTexts(const QWidget *window, const char *listName);
 // Selects the one catalogue item with that text and presses "Add ->"; false without such an item.
 bool addChannel(QWidget *window, const QString &channel);
 
+// Has the window's poll timer fire now, as it does once a second; false without the timer.
+bool poll(QWidget *window);
+
 // The activity log, one entry per paragraph, with and without the timestamp and its blank.
 QStringList logLines(const QWidget *window);
 QStringList logMessages(const QWidget *window);

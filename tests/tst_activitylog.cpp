@@ -1,0 +1,198 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "activitylog.h"
+#include "chatlogfixture.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+using Format = ChatLogFixture::Format;
+
+// The activity log on a view of its own, without the window: stamps, order, and large reads
+// delivered a slice at a time.
+class tst_ActivityLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void line_data();
+    void line();
+    void keepsCallOrder();
+    void readWaitsForNothingAndMessagesWaitForIt_data();
+    void readWaitsForNothingAndMessagesWaitForIt();
+
+private:
+    QStringList lines() const;
+    QStringList messages() const;
+
+    std::unique_ptr<QTextBrowser> view;
+    ActivityLog *log = nullptr;
+};
+
+static const QRegularExpression
+        timestampPattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+
+// A read of the whole content, as the poll makes it of a file just added.
+static ChatLogTail::Read readOf(const QByteArray &content)
+{
+    QMap<QString, qint64> positions;
+    ChatLogTail tail(positions);
+    const QString path = QStringLiteral("Local_20240315_184502_1.txt");
+    tail.readFromStart(path);
+    QByteArray bytes = content;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    return tail.read(path, file);
+}
+
+void tst_ActivityLog::init()
+{
+    view = std::make_unique<QTextBrowser>();
+    log = new ActivityLog(view.get());
+}
+
+void tst_ActivityLog::cleanup()
+{
+    view.reset();
+}
+
+QStringList tst_ActivityLog::lines() const
+{
+    QStringList result;
+    const QTextDocument *document = view->document();
+    if (document->isEmpty())
+        return result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        result.append(block.text());
+    return result;
+}
+
+QStringList tst_ActivityLog::messages() const
+{
+    QStringList result = lines();
+    for (QString &line : result)
+        line.remove(0, 20);
+    return result;
+}
+
+void tst_ActivityLog::line_data()
+{
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("plain") << QStringLiteral("Directory changed: /home/pilot/EVE/logs/Chatlogs");
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image markup") << QStringLiteral("<img src=\"file:///etc/hostname\">");
+    QTest::newRow("link markup") << QStringLiteral("<a href=\"https://example.org\">here</a>");
+    QTest::newRow("entity") << QStringLiteral("Tom &amp; Jerry &lt;3");
+    QTest::newRow("rich text hint") << QStringLiteral("<!DOCTYPE html><html><body>hi</body>");
+    QTest::newRow("blanks kept") << QStringLiteral("  two  blanks  ");
+    QTest::newRow("non-ASCII") << QStringLiteral(
+            "Jita \u00BB Amarr \u2014 \u30C6\u30B9\u30C8 \U0001F680");
+}
+
+void tst_ActivityLog::line()
+{
+    QFETCH(QString, message);
+
+    log->log(QStringLiteral("first"));
+    log->log(message);
+    const QStringList all = lines();
+    QCOMPARE(all.size(), 2);
+    const QString line = all.last();
+    QCOMPARE(line.mid(20), message);
+    QCOMPARE(line.at(19), u' ');
+    QVERIFY2(timestampPattern.match(line.left(19)).hasMatch(), qPrintable(line));
+    // The newest line is where the cursor is, with nothing selected.
+    QCOMPARE(view->textCursor().position(), view->document()->characterCount() - 1);
+    QVERIFY(!view->textCursor().hasSelection());
+
+    // Markup stays text: no images, links or bold runs in the document.
+    const QTextBlock block = view->document()->lastBlock();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        QVERIFY(!format.isImageFormat());
+        QVERIFY(!format.isAnchor());
+        QCOMPARE(format.fontWeight(), int(QFont::Normal));
+    }
+}
+
+void tst_ActivityLog::keepsCallOrder()
+{
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+    for (int i = 0; i < 5; ++i)
+        log->log(QString::number(i));
+    const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
+
+    const QStringList all = lines();
+    QCOMPARE(all.size(), 5);
+    for (int i = 0; i < all.size(); ++i) {
+        QCOMPARE(all[i].mid(20), QString::number(i));
+        const QDateTime stamp
+                = QDateTime::fromString(all[i].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(stamp > before && stamp < after, qPrintable(all[i]));
+    }
+}
+
+void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("a few lines, at once") << 3;
+    QTest::newRow("a large read, a slice at a time") << 8000;
+}
+
+void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
+{
+    QFETCH(int, count);
+
+    QStringList texts;
+    QByteArray content;
+    for (int i = 0; i < count; ++i) {
+        texts.append(QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot > line %1 of the read").arg(i));
+        content += ChatLogFixture::line(Format::Utf8, texts.last());
+    }
+    QSignalSpy logged(log, &ActivityLog::linesLogged);
+    // Each slice's lines are in the document when they are handed on.
+    QStringList notYetLogged;
+    connect(log, &ActivityLog::linesLogged, this, [&](const QStringList &handed) {
+        const QString last = view->document()->lastBlock().text();
+        if (!last.endsWith(QStringLiteral(": ") + handed.last()))
+            notYetLogged.append(handed.last());
+    });
+
+    log->log(QStringLiteral("before"));
+    log->logRead(QStringLiteral("Local"), readOf(content));
+    const qsizetype loggedAtOnce = lines().size();
+    log->log(QStringLiteral("between"));
+    log->logRead(QStringLiteral("Corp"), readOf(ChatLogFixture::line(Format::Utf8, "corp")));
+    log->log(QStringLiteral("after"));
+
+    QStringList expected{QStringLiteral("before")};
+    for (const QString &text : std::as_const(texts))
+        expected.append(QStringLiteral("New content in Local: ") + text);
+    expected += QStringList{QStringLiteral("between"), QStringLiteral("New content in Corp: corp"),
+                            QStringLiteral("after")};
+    QTRY_COMPARE(messages(), expected);
+    if (count > 1000)
+        QVERIFY2(loggedAtOnce < 1 + count, "the whole read was logged before anything else ran");
+    else
+        QCOMPARE(loggedAtOnce, 1 + count);
+
+    QStringList handedOn;
+    for (const QList<QVariant> &arguments : std::as_const(logged))
+        handedOn += arguments.at(0).toStringList();
+    QCOMPARE(handedOn, texts + QStringList{QStringLiteral("corp")});
+    QCOMPARE(notYetLogged, QStringList());
+}
+
+QTEST_MAIN(tst_ActivityLog)
+#include "tst_activitylog.moc"
