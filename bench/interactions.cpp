@@ -5,19 +5,23 @@
 // memory it takes on, for each thing a user does with the log, and for a large read.
 #include "interactions.h"
 #include "benchtools.h"
+#include "chatlogtext.h"
 #include "logdocumentlayout.h"
 #include "logview.h"
 #include "mainwindow.h"
 #include "qtlogview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -242,18 +246,80 @@ void appendLines(QTextBrowser *view, int first, int count)
     QtLogView::append(view, lines);
 }
 
+// Select All and Copy, then a paste that asks for the text, as a clipboard client does: the
+// longest stall, and the resident size before, at its peak and after, in MiB.
+struct CopyFigures
+{
+    double stallMs = 0;
+    double beforeMiB = 0;
+    double peakMiB = 0;
+    double afterMiB = 0;
+    qsizetype pastedBytes = 0;
+};
+
+CopyFigures measureCopy(const Subject &subject, bool paste)
+{
+    subject.addLine();
+    QCoreApplication::processEvents();
+    CopyFigures figures;
+    figures.beforeMiB = residentKiB() / 1024.0;
+    resetPeakResident();
+    QList<std::function<void()>> steps;
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_C}) {
+        steps.append([&subject, key] {
+            subject.log->setFocus();
+            QTest::keyClick(subject.top->windowHandle(), key, Qt::ControlModifier);
+        });
+    }
+    if (paste) {
+        steps.append([&figures] {
+            figures.pastedBytes = QApplication::clipboard()
+                                          ->mimeData()
+                                          ->data(QStringLiteral("text/plain"))
+                                          .size();
+        });
+    }
+    StallMeter meter;
+    figures.stallMs = meter.measureSteps(steps);
+    figures.peakMiB = peakResidentKiB() / 1024.0;
+    figures.afterMiB = residentKiB() / 1024.0;
+    return figures;
+}
+
+// The floor of logging the read: the same stamped lines, a thousand per insertion, inserted into a
+// bare document that nothing lays out.
+double insertionFloorMs(int lines)
+{
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    double ms = 0;
+    const QString prefix = QStringLiteral("2024-03-15 18:45:09 New content in Big: ");
+    for (int first = 0; first < lines; first += 1000) {
+        QStringList stamped
+                = ChatLogText::takeLines(clientLines(first, std::min(1000, lines - first)),
+                                         ChatLogText::Encoding::Utf16LE, false)
+                          .lines;
+        for (QString &line : stamped)
+            line.prepend(prefix);
+        ms += elapsedMs([&] { LogView::appendTo(&document, stamped); });
+    }
+    return ms;
+}
+
 } // namespace
 
 void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
 {
-    std::printf("\n%-38s %9s %9s %9s %9s %9s %9s\n", "large read in one write", "lines", "poll ms",
-                "then ms", "all in ms", "peak MiB", "after MiB");
+    std::printf("\n%-38s %9s %9s %9s %9s %9s %9s %9s %7s\n", "large read in one write", "lines",
+                "poll ms", "then ms", "all in ms", "peak MiB", "after MiB", "floor ms", "ratio");
     struct Results
     {
-        int lines;
+        int lines = 0;
         QList<Figure> log;
         QList<Figure> qt;
         bool qtMeasured = false;
+        CopyFigures logCopy;
+        CopyFigures qtCopy;
     };
     QList<Results> results;
     for (const int lines : sizes) {
@@ -263,6 +329,7 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
                 = makeDirectory(home.path(), 0) + QStringLiteral("/Big_20240315_184502_1.txt");
         if (!appendToFile(path, clientLog(lines)))
             qFatal("cannot write the big log");
+        const double floorMs = insertionFloorMs(lines);
 
         MainWindow window;
         window.resize(800, 600);
@@ -288,8 +355,9 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
         const double allIn = delivery.nsecsElapsed() / 1e6;
         const double peak = peakResidentKiB() / 1024.0;
         const double after = residentKiB() / 1024.0;
-        std::printf("%-38s %9d %9.1f %9.1f %9.1f %9.1f %9.1f\n", "poll that reads it all", lines,
-                    pollMs, stall, allIn, peak, after);
+        std::printf("%-38s %9d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f\n",
+                    "poll that reads it all", lines, pollMs, stall, allIn, peak, after, floorMs,
+                    allIn / floorMs);
 
         // What laying out the rest in the background costs, until the scroll range is exact.
         const double cpuBefore = cpuMs();
@@ -307,12 +375,15 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
         std::printf("%-38s %9d %9s %9s %9s %8.2f%%\n", "idle afterwards, 20 s", lines, "", "", "",
                     100 * (cpuMs() - idleBefore) / 20000);
 
-        Results result{lines, {}, {}};
+        Results result;
+        result.lines = lines;
         int written = lines;
-        result.log = measureInteractions({&window, log, [&] {
-                                              appendToFile(path, clientLines(written++, 1));
-                                              poll(window);
-                                          }});
+        const Subject subject{&window, log, [&] {
+                                  appendToFile(path, clientLines(written++, 1));
+                                  poll(window);
+                              }};
+        result.log = measureInteractions(subject);
+        result.logCopy = measureCopy(subject, true);
         if (lines <= qtLayoutLimit) {
             QTextBrowser reference;
             reference.resize(log->size());
@@ -323,9 +394,13 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
                 appendLines(&reference, first, 1000);
             QCoreApplication::processEvents();
             int referenceWritten = lines;
-            result.qt = measureInteractions({&reference, &reference, [&] {
-                                                 appendLines(&reference, referenceWritten++, 1);
-                                             }});
+            const Subject qtSubject{&reference, &reference, [&] {
+                                        appendLines(&reference, referenceWritten++, 1);
+                                    }};
+            result.qt = measureInteractions(qtSubject);
+            // Qt's view makes its HTML, Markdown and OpenDocument forms at the first paste, which
+            // takes minutes here; only the copy itself is measured.
+            result.qtCopy = measureCopy(qtSubject, false);
             result.qtMeasured = true;
         }
         results.append(result);
@@ -347,5 +422,19 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
                 std::printf(" %11s", "");
         }
         std::printf("\n");
+    }
+
+    std::printf("\n%-38s %9s %9s %9s %9s %9s %9s\n", "Select All, Copy and a paste asking", "lines",
+                "stall ms", "before MiB", "peak MiB", "after MiB", "pasted MB");
+    for (const Results &result : std::as_const(results)) {
+        const CopyFigures &copy = result.logCopy;
+        std::printf("%-38s %9d %9.1f %10.1f %9.1f %9.1f %9.1f\n", "the log", result.lines,
+                    copy.stallMs, copy.beforeMiB, copy.peakMiB, copy.afterMiB,
+                    copy.pastedBytes / 1e6);
+        if (result.qtMeasured) {
+            const CopyFigures &qt = result.qtCopy;
+            std::printf("%-38s %9d %9.1f %10.1f %9.1f %9.1f %9s\n", "Qt's view, no paste",
+                        result.lines, qt.stallMs, qt.beforeMiB, qt.peakMiB, qt.afterMiB, "");
+        }
     }
 }

@@ -5,10 +5,17 @@
 #include "logview.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTextBrowser>
 
-// About a thousand chat lines of the client's, which take some milliseconds to log.
-static constexpr qint64 sliceBytes = 256 * 1024;
+// How long one turn of delivering a large read may hold the event loop: long enough that
+// inserting, laying out and painting are paid for once for thousands of lines, short enough that
+// the user does not wait on it.
+static constexpr qint64 turnNs = 30'000'000;
+// A read is decoded in slices of this many bytes, some hundred lines, between looks at the clock.
+static constexpr qint64 sliceBytes = 64 * 1024;
+// Until a turn has shown what an insertion costs.
+static constexpr double guessedInsertionNsPerCharacter = 30;
 
 ActivityLog::ActivityLog(QTextBrowser *view)
     : QObject(view)
@@ -26,7 +33,7 @@ QString ActivityLog::getCurrentTimestamp()
 void ActivityLog::log(const QString &message)
 {
     if (pending.isEmpty())
-        append({message});
+        view->append(getCurrentTimestamp() + u' ' + message);
     else
         pending.append({QString(), {message}, {}});
 }
@@ -42,38 +49,52 @@ void ActivityLog::logRead(const QString &channel, ChatLogTail::Read read)
 
 void ActivityLog::deliver()
 {
-    qint64 budget = sliceBytes;
-    while (!pending.isEmpty() && budget > 0) {
+    QElapsedTimer turn;
+    turn.start();
+    const double nsPerCharacter = insertionNsPerCharacter > 0 ? insertionNsPerCharacter
+                                                              : guessedInsertionNsPerCharacter;
+    const QString stamp = getCurrentTimestamp() + u' ';
+    // The turn's paragraphs, in one text, as the view inserts them at once.
+    QString text;
+    QStringList chatLines;
+    const auto add = [&](QStringView prefix, QStringView message) {
+        if (!text.isEmpty())
+            text += QChar::ParagraphSeparator;
+        text += stamp;
+        text += prefix;
+        text += message;
+    };
+    while (!pending.isEmpty()
+           && turn.nsecsElapsed() + qint64(text.size() * nsPerCharacter) < turnNs) {
         Pending &next = pending.first();
         if (next.read.isEmpty()) {
-            append(next.messages);
+            for (const QString &message : std::as_const(next.messages))
+                add(QStringView(), message);
             pending.removeFirst();
             continue;
         }
         // The log holds the lines as text from now on, so the read lets go of their bytes.
-        const ChatLogText::Lines slice = next.read.takeSlice(budget);
-        budget -= slice.consumed;
+        const ChatLogText::Lines slice = next.read.takeSlice(sliceBytes);
         const QString prefix
                 = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
-        QStringList messages;
-        messages.reserve(slice.lines.size());
-        for (const QString &line : slice.lines)
-            messages.append(prefix + line);
+        text.reserve(text.size() + slice.consumed
+                     + slice.lines.size() * (stamp.size() + prefix.size()));
+        for (const QString &line : std::as_const(slice.lines))
+            add(prefix, line);
+        chatLines += slice.lines;
         if (next.read.isEmpty())
             pending.removeFirst();
-        append(messages);
-        emit linesLogged(slice.lines);
     }
+    if (!text.isEmpty()) {
+        QElapsedTimer insertion;
+        insertion.start();
+        view->append(text);
+        insertionNsPerCharacter = insertion.nsecsElapsed() / double(text.size());
+    }
+    if (!chatLines.isEmpty())
+        emit linesLogged(chatLines);
+    // Laying out the rest waits until the read is in.
+    view->holdRefining(!pending.isEmpty());
     if (!pending.isEmpty())
         deliveryTimer.start();
-}
-
-void ActivityLog::append(const QStringList &messages)
-{
-    const QString stamp = getCurrentTimestamp() + u' ';
-    QStringList lines;
-    lines.reserve(messages.size());
-    for (const QString &message : messages)
-        lines.append(stamp + message);
-    view->append(lines);
 }

@@ -24,9 +24,9 @@ class LogView;
 // - Every message becomes one paragraph: the local time when it is put into the document, as
 //   "yyyy-MM-dd HH:mm:ss", a blank, and the message exactly as given.
 // - Paragraphs stand in the order in which their messages and reads were given. A read's lines
-//   are logged a slice at a time, with the event loop running in between, so that the window
-//   keeps answering through a large one; what is given meanwhile waits its turn.
-// - linesLogged() gives the chat lines of each slice right after they are logged, in order.
+//   are logged in turns of the event loop of about turnMs each, in one insertion per turn, so
+//   that the window keeps answering through a large one; what is given meanwhile waits its turn.
+// - linesLogged() gives the chat lines of each turn right after they are logged, in order.
 // - After every insertion the view's cursor is at the end, which drops a selection and shows the
 //   newest line.
 class ActivityLog : public QObject
@@ -56,11 +56,12 @@ private:
     };
 
     void deliver();
-    void append(const QStringList &messages);
 
     LogView *view = nullptr;
     QList<Pending> pending;
     QTimer deliveryTimer;
+    // What inserting a character into the document took at the last turn.
+    double insertionNsPerCharacter = 0;
 };
 
 #endif // ACTIVITYLOG_H

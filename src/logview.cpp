@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 
-// Each idle step lays out for this long, then leaves as long to everything else.
+// Each idle step lays out for this long, then leaves three times as long to everything else, so
+// that refining takes at most a quarter of a core and input, painting and polls come first.
 static constexpr int refineStepMs = 8;
+static constexpr int refineRestMs = 3 * refineStepMs;
 
 LogView::LogView(QTextBrowser *view)
     : QObject(view)
@@ -46,13 +48,18 @@ LogView::LogView(QTextBrowser *view)
     connect(scrollBar, &QScrollBar::rangeChanged, this, &LogView::settle);
     connect(layout, &LogDocumentLayout::documentSizeChanged, this, &LogView::settle);
     refineTimer.setSingleShot(true);
-    refineTimer.setInterval(refineStepMs);
+    refineTimer.setInterval(refineRestMs);
     connect(&refineTimer, &QTimer::timeout, this, &LogView::refineWhileIdle);
 }
 
 void LogView::append(const QStringList &lines)
 {
-    appendTo(view->document(), lines);
+    append(lines.join(QChar::ParagraphSeparator));
+}
+
+void LogView::append(const QString &paragraphs)
+{
+    insertAtEnd(view->document(), paragraphs);
     QTextCursor cursor = view->textCursor();
     cursor.movePosition(QTextCursor::End, QTextCursor::MoveAnchor, 1);
     view->setTextCursor(cursor);
@@ -60,18 +67,18 @@ void LogView::append(const QStringList &lines)
 
 void LogView::appendTo(QTextDocument *document, const QStringList &lines)
 {
-    // Chat lines come from other players: inserted as plain text, markup in them is shown as
-    // typed and never rendered or allowed to load resources. One insertion for all lines lays
-    // them out once instead of once per line.
-    QString text;
-    for (const QString &line : lines) {
-        if (!text.isEmpty() || !document->isEmpty())
-            text += QChar::ParagraphSeparator;
-        text += line;
-    }
+    insertAtEnd(document, lines.join(QChar::ParagraphSeparator));
+}
+
+// Chat lines come from other players: inserted as plain text, markup in them is shown as typed
+// and never rendered or allowed to load resources. One insertion for all lines lays them out once
+// instead of once per line.
+void LogView::insertAtEnd(QTextDocument *document, const QString &paragraphs)
+{
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
-    end.insertText(text, QTextCharFormat());
+    end.insertText(document->isEmpty() ? paragraphs : QChar::ParagraphSeparator + paragraphs,
+                   QTextCharFormat());
 }
 
 // The user scrolled, or the view went to the newest line: that is the place to keep from now on.
@@ -137,12 +144,26 @@ void LogView::settle()
             break;
     }
     keepPlace();
-    if (!layout->isRefined() && !refineTimer.isActive())
+    refineLater();
+}
+
+void LogView::holdRefining(bool hold)
+{
+    refiningHeld = hold;
+    if (hold)
+        refineTimer.stop();
+    else
+        refineLater();
+}
+
+void LogView::refineLater()
+{
+    if (!refiningHeld && !layout->isRefined() && !refineTimer.isActive())
         refineTimer.start();
 }
 
 void LogView::refineWhileIdle()
 {
-    if (layout->refine(QDeadlineTimer(refineStepMs)))
-        refineTimer.start();
+    layout->refine(QDeadlineTimer(refineStepMs));
+    refineLater();
 }

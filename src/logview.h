@@ -20,8 +20,8 @@ class LogDocumentLayout;
 // and keeps what the user sees steady while that layout works: the paragraphs in and around the
 // view are laid out before they are painted; as estimated heights become exact, the paragraph at
 // the top of the view keeps its place, or, while the view shows the newest line, the end of the
-// log keeps its; and the rest is laid out in small steps while the program is idle, until the
-// scroll bar tells the true length.
+// log keeps its; and the rest is laid out in small steps while the program is idle, with at most
+// a quarter of a core, until the scroll bar tells the true length.
 class LogView : public QObject
 {
     Q_OBJECT
@@ -32,13 +32,19 @@ public:
     // Appends the lines as paragraphs of plain text, in one insertion, and moves the view's cursor
     // to the end, which drops a selection and shows the newest line.
     void append(const QStringList &lines);
+    // The same for paragraphs already joined by QChar::ParagraphSeparator.
+    void append(const QString &paragraphs);
     // The same insertion into a document: the one place where lines become paragraphs.
     static void appendTo(QTextDocument *document, const QStringList &lines);
+    // While held, nothing is laid out in the background, as while a large read comes in.
+    void holdRefining(bool hold);
 
 private:
+    static void insertAtEnd(QTextDocument *document, const QString &paragraphs);
     void viewMoved(int value);
     void settle();
     void keepPlace();
+    void refineLater();
     void refineWhileIdle();
 
     QTextBrowser *view = nullptr;
@@ -53,6 +59,7 @@ private:
     qreal offsetInTopBlock = 0;
     bool keepingPlace = false;
     bool settling = false;
+    bool refiningHeld = false;
 };
 
 #endif // LOGVIEW_H

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -147,7 +148,7 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt_data()
 {
     QTest::addColumn<int>("count");
     QTest::newRow("a few lines, at once") << 3;
-    QTest::newRow("a large read, a slice at a time") << 8000;
+    QTest::newRow("a large read, in turns") << 30000;
 }
 
 void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
@@ -161,12 +162,16 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
         content += ChatLogFixture::line(Format::Utf8, texts.last());
     }
     QSignalSpy logged(log, &ActivityLog::linesLogged);
-    // Each slice's lines are in the document when they are handed on.
+    // The lines are in the document when they are handed on.
     QStringList notYetLogged;
     connect(log, &ActivityLog::linesLogged, this, [&](const QStringList &handed) {
-        const QString last = view->document()->lastBlock().text();
-        if (!last.endsWith(QStringLiteral(": ") + handed.last()))
-            notYetLogged.append(handed.last());
+        const QStringList all = messages();
+        const QSet<QString> logged(all.cbegin(), all.cend());
+        for (const QString &line : handed) {
+            if (!logged.contains(QStringLiteral("New content in Local: ") + line)
+                && !logged.contains(QStringLiteral("New content in Corp: ") + line))
+                notYetLogged.append(line);
+        }
     });
 
     log->log(QStringLiteral("before"));
@@ -182,7 +187,7 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
     expected += QStringList{QStringLiteral("between"), QStringLiteral("New content in Corp: corp"),
                             QStringLiteral("after")};
     QTRY_COMPARE(messages(), expected);
-    if (count > 1000)
+    if (count > 10000)
         QVERIFY2(loggedAtOnce < 1 + count, "the whole read was logged before anything else ran");
     else
         QCOMPARE(loggedAtOnce, 1 + count);

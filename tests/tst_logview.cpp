@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "layoutrules.h"
+#include "logbrowser.h"
 #include "logdocumentlayout.h"
 #include "logview.h"
 #include "qtlogview.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -79,6 +81,8 @@ private slots:
     void sameAsQtViewOnceExact();
     void selectionAsQtView_data();
     void selectionAsQtView();
+    void copyAsQtView_data();
+    void copyAsQtView();
     void accessibleTextAsQtView_data();
     void accessibleTextAsQtView();
     void pointerAndMenuLayOutNothingFarAway();
@@ -96,7 +100,7 @@ private:
 
 void tst_LogView::init()
 {
-    log = std::make_unique<QTextBrowser>();
+    log = std::make_unique<LogBrowser>();
     logView = new LogView(log.get());
     log->resize(560, 260);
     log->show();
@@ -342,6 +346,70 @@ void tst_LogView::selectionAsQtView()
     }
     QVERIFY_LAYOUT_RULES(layoutOf(log.get()));
     QCOMPARE(selected.first(), selected.last());
+}
+
+void tst_LogView::copyAsQtView_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("how");
+
+    // Positions in a log of 3000 lines of about 100 characters; -1 is up to the end.
+    QTest::newRow("part of a line, Ctrl+C") << 70 << 20 << "keys";
+    QTest::newRow("across lines, Ctrl+C") << 1000 << 5000 << "keys";
+    QTest::newRow("a large part, Ctrl+C") << 12345 << 200000 << "keys";
+    QTest::newRow("the end, with the menu") << 250000 << -1 << "menu";
+    QTest::newRow("Select All with the menu, Copy with the menu") << 0 << -1 << "menu";
+    QTest::newRow("Ctrl+A, Ctrl+C") << 0 << -1 << "select all";
+}
+
+// What goes to the clipboard is plain text, the very text that Qt's view copies, also where
+// separators, marks, non-breaking spaces and other scripts stand; it is made when asked for, of
+// what was selected then.
+void tst_LogView::copyAsQtView()
+{
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, how);
+
+    showBoth();
+    QStringList lines = logLines(3000);
+    for (int i = 0; i < lines.size(); i += 7) {
+        lines[i] += QStringLiteral(" a\u00a0b\u2028c\td \uFEFF\uFFFC\uFDD0\uFDD1 <b>x</b> &amp; "
+                                   "\u05e9\u05dc\u05d5\u05dd \U0001F680 \u00e9t\u00e9");
+    }
+    for (QTextBrowser *view : {log.get(), qt.get()})
+        append(view, lines);
+    QStringList copied;
+    for (QTextBrowser *view : {log.get(), qt.get()}) {
+        view->setFocus();
+        QTextCursor selection(view->document());
+        selection.setPosition(start);
+        selection.setPosition(length < 0 ? view->document()->characterCount() - 1 : start + length,
+                              QTextCursor::KeepAnchor);
+        view->setTextCursor(selection);
+        QApplication::clipboard()->clear();
+        if (how == "keys") {
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        } else if (how == "select all") {
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        } else {
+            std::unique_ptr<QMenu> menu(view->createStandardContextMenu());
+            if (start == 0)
+                menu->findChild<QAction *>(QStringLiteral("select-all"))->trigger();
+            menu->findChild<QAction *>(QStringLiteral("edit-copy"))->trigger();
+        }
+        if (view == log.get()) {
+            QCOMPARE(QApplication::clipboard()->mimeData()->formats(),
+                     QStringList{QStringLiteral("text/plain")});
+            // The log grows before anyone pastes.
+            logView->append(logLines(10, 3000));
+        }
+        copied.append(QApplication::clipboard()->text());
+        QVERIFY(!copied.last().isEmpty());
+    }
+    QCOMPARE(copied.first(), copied.last());
 }
 
 void tst_LogView::accessibleTextAsQtView_data()

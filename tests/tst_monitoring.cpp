@@ -384,8 +384,8 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
 {
     QFETCH(Format, format);
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), "cyno:cyno up\n"));
-    QStringList texts = numberedLines(QStringLiteral("x up in Jita, hostiles on the gate"), 6000);
-    for (int i = 0; i < texts.size(); i += 1000)
+    QStringList texts = numberedLines(QStringLiteral("x up in Jita, hostiles on the gate"), 40000);
+    for (int i = 0; i < texts.size(); i += 5000)
         texts[i] += QStringLiteral(" cyno");
     write(localFile,
           ChatLogFixture::fileStart(format, QStringLiteral("Local")) + chatLines(format, texts));
@@ -419,7 +419,7 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
     QTRY_COMPARE(WindowProbe::logMessages(&window).size(), messagesSeen + expected.size());
     QCOMPARE(newMessages(window), expected);
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList(6, QStringLiteral("cyno,cyno up")));
+             QStringList(8, QStringLiteral("cyno,cyno up")));
 }
 
 void tst_Monitoring::fileThatCannotBeOpened()
