@@ -66,13 +66,16 @@ add_user() {
     chroot "$root" chown -R pilot: "$2"
 }
 
-# Runs a command line in the root as a user, from a directory, in a PID namespace of its own.
+# Runs a command line in the root as a user, from a directory, in a PID namespace of its own,
+# with the shared memory that a machine has in /dev/shm; the mounts end with the namespace.
 in_root() {
     local user=$1 directory=$2 line=$3 home=/root
     [ "$user" = root ] || home=/home/$user
-    unshare --pid --fork --mount-proc="$root/proc" chroot --userspec="$user:$user" "$root" \
-        /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME="$home" \
-        USER="$user" LANG=C.UTF-8 bash -c "cd '$directory' && $line"
+    unshare --pid --fork --mount-proc="$root/proc" bash -c '
+        mount -t tmpfs -o mode=1777 shm "$1/dev/shm"
+        exec chroot --userspec="$2:$2" "$1" /usr/bin/env -i \
+            PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME="$3" USER="$2" LANG=C.UTF-8 \
+            bash -c "cd \"\$0\" && $4" "$5"' in_root "$root" "$user" "$home" "$line" "$directory"
 }
 
 test_command() {

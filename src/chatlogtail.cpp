@@ -5,13 +5,13 @@
 
 #include <QIODevice>
 
-ChatLogTail::Read ChatLogTail::read(const QString &path, QIODevice &file)
+ChatLogTail::Read ChatLogTail::read(const QString &path, std::shared_ptr<QIODevice> file)
 {
-    const qint64 size = file.size();
-    const ChatLogText::Mark mark = ChatLogText::markOf(file.peek(3));
+    const qint64 size = file->size();
+    const ChatLogText::Mark mark = ChatLogText::markOf(file->peek(3));
     const auto entry = positions.constFind(path);
     if (entry == positions.cend()) {
-        positions.insert(path, ChatLogText::resumeOffset(file, size, mark));
+        positions.insert(path, ChatLogText::resumeOffset(*file, size, mark));
         return {};
     }
 
@@ -22,65 +22,67 @@ ChatLogTail::Read ChatLogTail::read(const QString &path, QIODevice &file)
         heldBackSizes.remove(path);
     }
     const qint64 start = qMax(position, qint64(mark.size));
-    if (size <= start || !mark.complete || !file.seek(start)) {
+    if (size <= start || !mark.complete) {
         positions.insert(path, position);
         return {};
     }
     const bool flush = heldBackSizes.value(path, -1) == size;
-    Read read{{}, mark.encoding};
-    qint64 consumed = 0;
-    // Bytes read but not yet part of a piece: the start of a line that the next bytes finish.
-    // While a line goes on, each read is at least as large as what is held, so that gathering a
-    // huge line copies it no more than about twice.
-    QByteArray unfinished;
-    for (qint64 left = size - start; left > 0;) {
-        const qsizetype held = unfinished.size();
-        const qint64 wanted = qMin(left, qMax(pieceSize, qint64(held)));
-        unfinished.resize(held + wanted);
-        const qint64 got = file.read(unfinished.data() + held, wanted);
-        unfinished.truncate(held + qMax(got, qint64(0)));
-        if (got <= 0)
-            break;
-        left -= got;
-        if (left == 0)
-            break;
-        // Only the new bytes can hold the line end that completes the unfinished line.
-        const qint64 lineEnd = ChatLogText::completeLength(QByteArrayView(unfinished).sliced(held),
-                                                           mark.encoding, false);
-        if (lineEnd == 0)
-            continue;
-        QByteArray rest = unfinished.sliced(held + lineEnd);
-        unfinished.truncate(held + lineEnd);
-        consumed += unfinished.size();
-        read.pieces.append(std::move(unfinished));
-        unfinished = std::move(rest);
-    }
-    // The last piece may end in a line still being written, which is held back.
-    const qint64 complete = ChatLogText::completeLength(unfinished, mark.encoding, flush);
-    if (complete > 0) {
-        unfinished.truncate(complete);
-        consumed += complete;
-        read.pieces.append(std::move(unfinished));
-    }
-    positions.insert(path, start + consumed);
-    if (start + consumed < size)
+    const qint64 end = ChatLogText::completeEnd(*file, start, size, mark.encoding, flush);
+    positions.insert(path, end);
+    if (end < size)
         heldBackSizes.insert(path, size);
     else
         heldBackSizes.remove(path);
+    if (end == start)
+        return {};
+    Read read;
+    read.file = std::move(file);
+    read.textEncoding = mark.encoding;
+    read.pieceSize = pieceSize;
+    read.next = start;
+    read.end = end;
     return read;
 }
 
 ChatLogText::Lines ChatLogTail::Read::takeSlice(qint64 maximum)
 {
-    if (pieces.isEmpty())
-        return {};
-    const QByteArrayView rest = QByteArrayView(pieces.first()).sliced(delivered);
-    const qint64 length = ChatLogText::sliceLength(rest, encoding, maximum);
-    ChatLogText::Lines slice{ChatLogText::linesOf(rest.first(length), encoding), length};
-    delivered += length;
-    if (delivered == pieces.first().size()) {
-        pieces.removeFirst();
-        delivered = 0;
+    for (;;) {
+        const QByteArrayView rest = QByteArrayView(buffer).sliced(delivered);
+        // Until the read's last byte is in, only complete lines may be taken.
+        const qint64 complete = next == end
+                ? rest.size()
+                : ChatLogText::completeLength(rest, textEncoding, false);
+        if (complete >= maximum || next == end) {
+            const qint64 length
+                    = ChatLogText::sliceLength(rest.first(complete), textEncoding, maximum);
+            ChatLogText::Lines slice{ChatLogText::linesOf(rest.first(length), textEncoding),
+                                     length};
+            delivered += length;
+            if (isEmpty()) {
+                buffer.clear();
+                delivered = 0;
+                file.reset();
+            }
+            return slice;
+        }
+        readPiece();
     }
-    return slice;
+}
+
+void ChatLogTail::Read::readPiece()
+{
+    buffer.remove(0, delivered);
+    delivered = 0;
+    // While a line goes on, each piece is at least as large as what is held, so that gathering a
+    // huge line copies it no more than about twice.
+    const qint64 wanted = qMin(end - next, qMax(pieceSize, qint64(buffer.size())));
+    const qsizetype held = buffer.size();
+    buffer.resize(held + wanted);
+    const qint64 got
+            = file->seek(next) ? qMax(file->read(buffer.data() + held, wanted), qint64(0)) : 0;
+    buffer.truncate(held + got);
+    next += got;
+    // The file shrank under the read: what it still gave is all.
+    if (got < wanted)
+        end = next;
 }

@@ -8,9 +8,10 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
 #include <QMap>
 #include <QString>
+
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QIODevice;
@@ -21,35 +22,47 @@ QT_END_NAMESPACE
 // the first time is taken from its end on; a position of 0 has it read from its first byte; a file
 // shorter than its position was truncated or replaced and is read from its first byte; an
 // unfinished last line is held back until its line ends, or until the file has stopped growing.
+//
+// A read decides at once what it takes, from the bytes at the end of the file, and moves the
+// position past it; the bytes themselves are read a piece at a time as the read's lines are
+// taken, so that reading a large file keeps no turn of the event loop long and its memory small.
 class ChatLogTail
 {
 public:
-    // A large read comes in pieces of about this size, each let go as soon as its lines are
-    // delivered, without copying what is left. Allocators map blocks this large on their own, so
-    // a piece's memory goes back to the system with it.
-    static constexpr qint64 defaultPieceSize = 32 * 1024 * 1024;
+    // A chat line is far shorter than this; a read keeps about this much of its file at a time.
+    static constexpr qint64 defaultPieceSize = 1024 * 1024;
 
     explicit ChatLogTail(QMap<QString, qint64> &positions, qint64 pieceSize = defaultPieceSize)
         : positions(positions)
         , pieceSize(pieceSize)
     { }
 
-    // What one read took: complete lines, line ends included, in pieces that each end at a line
-    // end; none when there were no new lines.
-    struct Read
+    // What one read takes of its file: complete lines, line ends included, from start to end; none
+    // when there were no new lines. It keeps the file open until all of it is taken.
+    class Read
     {
-        QList<QByteArray> pieces;
-        ChatLogText::Encoding encoding = ChatLogText::Encoding::Utf8;
-        qsizetype delivered = 0; // bytes of the first piece already taken
-
-        bool isEmpty() const { return pieces.isEmpty(); }
-        // Takes the next slice of lines, as sliceLength cuts it, and lets go of a piece once all
-        // of it is taken.
+    public:
+        bool isEmpty() const { return delivered == buffer.size() && next == end; }
+        ChatLogText::Encoding encoding() const { return textEncoding; }
+        // Takes the next slice of lines, as sliceLength cuts it within maximum bytes. Should the
+        // file have shrunk meanwhile, the slice holds what is left of the read, and the read ends.
         ChatLogText::Lines takeSlice(qint64 maximum);
+
+    private:
+        friend class ChatLogTail;
+        void readPiece();
+
+        std::shared_ptr<QIODevice> file;
+        ChatLogText::Encoding textEncoding = ChatLogText::Encoding::Utf8;
+        qint64 pieceSize = defaultPieceSize;
+        qint64 next = 0; // the offset in the file of the first byte not read yet
+        qint64 end = 0; // the offset in the file after the read's last byte
+        QByteArray buffer; // bytes read but not all taken, from delivered on
+        qsizetype delivered = 0;
     };
 
     // Reads what is new in the open file at path, and moves the path's position past it.
-    Read read(const QString &path, QIODevice &file);
+    Read read(const QString &path, std::shared_ptr<QIODevice> file);
     // The next read of the file at path takes it from its first byte.
     void readFromStart(const QString &path) { positions.insert(path, 0); }
 

@@ -151,12 +151,13 @@ qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum)
     return longLineEnd > 0 ? maximum + longLineEnd : bytes.size();
 }
 
+// A chat line is far shorter than this; a longer look back would only cost time.
+static constexpr qint64 lookBack = 64 * 1024;
+
 qint64 resumeOffset(QIODevice &file, qint64 size, const Mark &mark)
 {
     if (!mark.complete)
         return 0;
-    // A chat line is far shorter than this; a longer look back would only cost time.
-    constexpr qint64 lookBack = 64 * 1024;
     qint64 from = qMax(qint64(mark.size), size - lookBack);
     from += (from - mark.size) % unitSize(mark.encoding);
     if (from >= size || !file.seek(from))
@@ -164,6 +165,32 @@ qint64 resumeOffset(QIODevice &file, qint64 size, const Mark &mark)
     const QByteArray bytes = file.read(size - from);
     const qint64 end = afterLastLineFeed(bytes, mark.encoding);
     return from + (end > 0 ? end : wholeCharacters(bytes, mark.encoding));
+}
+
+qint64 completeEnd(QIODevice &file, qint64 start, qint64 size, Encoding encoding,
+                   bool flushRemainder)
+{
+    // The looks, from the last on; the first whole characters of each start a character.
+    QList<QByteArray> looks;
+    for (qint64 from = size; from > start;) {
+        const qint64 to = from;
+        from = qMax(start, from - lookBack);
+        from += (from - start) % unitSize(encoding);
+        if (!file.seek(from))
+            return start;
+        looks.prepend(file.read(to - from));
+        if (looks.first().size() != to - from)
+            return start;
+        const qint64 lineEnd = afterLastLineFeed(looks.first(), encoding);
+        if (lineEnd > 0 || from == start) {
+            const qint64 complete = from + lineEnd;
+            if (!flushRemainder)
+                return complete;
+            const QByteArray remainder = looks.join().sliced(lineEnd);
+            return complete + wholeCharacters(remainder, encoding);
+        }
+    }
+    return start;
 }
 
 } // namespace ChatLogText

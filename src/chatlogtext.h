@@ -51,6 +51,11 @@ qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum);
 // feed among the last bytes, so that a line being written now is later read whole, or at the last
 // character boundary when there is none.
 qint64 resumeOffset(QIODevice &file, qint64 size, const Mark &mark);
+// The offset in the file where the bytes that takeLines would consume of those from start to size
+// end, found from the end, a look back at a time, so that a large file is not read for it; start
+// when the file no longer holds those bytes.
+qint64 completeEnd(QIODevice &file, qint64 start, qint64 size, Encoding encoding,
+                   bool flushRemainder);
 
 } // namespace ChatLogText
 

@@ -194,13 +194,14 @@ void MainWindow::addLatestFileToWatcher(const QString &directory, const QString 
 
 void MainWindow::readNewLines(const QString &channel, const QString &path)
 {
-    // Raw bytes: text mode would change line ends under the byte offsets kept for the file.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Raw bytes: text mode would change line ends under the byte offsets kept for the file. The
+    // read keeps the file open until its lines are all logged.
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
-    activityLog->logRead(channel, tail.read(path, file));
+    activityLog->logRead(channel, tail.read(path, std::move(file)));
 }
 
 void MainWindow::loadAlertKeywords(const QString &path)

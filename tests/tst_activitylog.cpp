@@ -49,10 +49,10 @@ static ChatLogTail::Read readOf(const QByteArray &content)
     ChatLogTail tail(positions);
     const QString path = QStringLiteral("Local_20240315_184502_1.txt");
     tail.readFromStart(path);
-    QByteArray bytes = content;
-    QBuffer file(&bytes);
-    file.open(QIODevice::ReadOnly);
-    return tail.read(path, file);
+    auto file = std::make_shared<QBuffer>();
+    file->setData(content);
+    file->open(QIODevice::ReadOnly);
+    return tail.read(path, std::move(file));
 }
 
 void tst_ActivityLog::init()

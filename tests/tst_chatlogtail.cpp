@@ -24,6 +24,38 @@ static QByteArray client(const QString &text)
     return QByteArray("\xFF\xFE", 2) + utf16(text);
 }
 
+// A file of the given bytes, open for reading, that counts the bytes read of it.
+class CountingFile : public QBuffer
+{
+public:
+    explicit CountingFile(const QByteArray &bytes)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+    }
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maximum) override
+    {
+        const qint64 got = QBuffer::readData(data, maximum);
+        bytesRead += qMax(got, qint64(0));
+        return got;
+    }
+};
+
+// All that a read takes, slice after slice of at most maximum bytes.
+static ChatLogText::Lines takeAll(ChatLogTail::Read &read, qint64 maximum)
+{
+    ChatLogText::Lines all;
+    while (!read.isEmpty()) {
+        const ChatLogText::Lines slice = read.takeSlice(maximum);
+        all.lines += slice.lines;
+        all.consumed += slice.consumed;
+    }
+    return all;
+}
+
 // Each row is a file as one poll after the other sees it, and what each of those reads takes.
 class tst_ChatLogTail : public QObject
 {
@@ -34,6 +66,7 @@ private slots:
     void reads();
     void largeReads_data();
     void largeReads();
+    void fileThatShrinksWhileRead();
 };
 
 void tst_ChatLogTail::reads_data()
@@ -86,12 +119,13 @@ void tst_ChatLogTail::reads()
         positions.insert(path, 0);
     ChatLogTail tail(positions);
     for (qsizetype poll = 0; poll < file.size(); ++poll) {
-        QBuffer buffer(&file[poll]);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        const ChatLogTail::Read read = tail.read(path, buffer);
-        QCOMPARE(read.pieces.join(), taken.at(poll));
-        if (!read.pieces.isEmpty())
-            QCOMPARE(read.encoding, encoding);
+        ChatLogTail::Read read = tail.read(path, std::make_shared<CountingFile>(file[poll]));
+        QCOMPARE(read.isEmpty(), taken.at(poll).isEmpty());
+        if (!read.isEmpty())
+            QCOMPARE(read.encoding(), encoding);
+        const ChatLogText::Lines all = takeAll(read, 1 << 20);
+        QCOMPARE(all.consumed, taken.at(poll).size());
+        QCOMPARE(all.lines, ChatLogText::linesOf(taken.at(poll), encoding));
     }
 }
 
@@ -107,15 +141,16 @@ static QString chatLines(qint64 bytes)
     return text;
 }
 
-// A read of many pieces: each ends at a line end, together they are what the read takes, and
-// slices of them give the lines of the whole.
+// A read of many pieces: it looks at the end of the file only, takes the rest a piece at a time
+// as slices are taken, and slices give the lines of the whole, also across pieces and for lines
+// longer than a piece.
 void tst_ChatLogTail::largeReads_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("taken");
     QTest::addColumn<Encoding>("encoding");
 
-    const QString lines = chatLines(10 * pieceSize);
+    const QString lines = chatLines(4000 * pieceSize);
     QTest::newRow("UTF-16") << client(lines) << utf16(lines) << Encoding::Utf16LE;
     const QString longLine = QString(2 * pieceSize + 7, u'x') + u'\n';
     const QString withLongLines = lines + longLine + longLine + lines;
@@ -135,28 +170,39 @@ void tst_ChatLogTail::largeReads()
     const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
     QMap<QString, qint64> positions{{path, 0}};
     ChatLogTail tail(positions, pieceSize);
-    QBuffer buffer(&file);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    ChatLogTail::Read read = tail.read(path, buffer);
-    QCOMPARE(read.encoding, encoding);
-    QVERIFY(read.pieces.size() > 2);
-    const bool utf8 = encoding == Encoding::Utf8;
-    const QByteArray lineEnd = utf8 ? QByteArray("\n") : utf16(QStringLiteral("\n"));
-    for (const QByteArray &piece : std::as_const(read.pieces))
-        QVERIFY(piece.endsWith(lineEnd) && piece.size() % lineEnd.size() == 0);
-    QCOMPARE(read.pieces.join(), taken);
-    QCOMPARE(positions.value(path), (utf8 ? 0 : 2) + taken.size());
+    auto counting = std::make_shared<CountingFile>(file);
+    ChatLogTail::Read read = tail.read(path, counting);
+    QCOMPARE(read.encoding(), encoding);
+    // The position is past the read at once, though only the end of the file was looked at.
+    QCOMPARE(positions.value(path), (encoding == Encoding::Utf8 ? 0 : 2) + taken.size());
+    QVERIFY2(counting->bytesRead < file.size() / 2,
+             qPrintable(QString::number(counting->bytesRead)));
 
     // Slices smaller than a piece, as the window takes them.
-    QStringList lines;
-    qint64 consumed = 0;
-    while (!read.isEmpty()) {
-        const ChatLogText::Lines slice = read.takeSlice(pieceSize / 3);
-        lines += slice.lines;
-        consumed += slice.consumed;
-    }
-    QCOMPARE(consumed, taken.size());
-    QCOMPARE(lines, ChatLogText::linesOf(taken, encoding));
+    const qint64 readBefore = counting->bytesRead;
+    const ChatLogText::Lines first = read.takeSlice(pieceSize / 3);
+    QVERIFY(counting->bytesRead - readBefore <= 2 * pieceSize);
+    ChatLogText::Lines all = takeAll(read, pieceSize / 3);
+    all.lines = first.lines + all.lines;
+    all.consumed += first.consumed;
+    QCOMPARE(all.consumed, taken.size());
+    QCOMPARE(all.lines, ChatLogText::linesOf(taken, encoding));
+}
+
+// A file truncated while its read is under way gives what it still holds, and the read ends.
+void tst_ChatLogTail::fileThatShrinksWhileRead()
+{
+    const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
+    QMap<QString, qint64> positions{{path, 0}};
+    ChatLogTail tail(positions, pieceSize);
+    const QByteArray content = chatLines(100 * pieceSize).toUtf8();
+    auto file = std::make_shared<CountingFile>(content);
+    ChatLogTail::Read read = tail.read(path, file);
+    read.takeSlice(pieceSize / 3);
+    file->buffer().truncate(content.size() / 2);
+    const ChatLogText::Lines rest = takeAll(read, pieceSize / 3);
+    QVERIFY(read.isEmpty());
+    QVERIFY(rest.consumed < content.size() / 2);
 }
 
 QTEST_GUILESS_MAIN(tst_ChatLogTail)

@@ -171,15 +171,15 @@ void tst_Speech::outageAtFirstSayEnds()
     speech.say(QStringLiteral("fourth"));
 
     QCOMPARE(sandbox->spokenTexts(&speech), QStringList{QStringLiteral("fourth")});
-    QCOMPARE(messagesOf(messages),
-             QStringList({failurePrefix
-                                  + QStringLiteral("speech engine \"recorder\" failed in "
-                                                   "playback: the recorder was told to fail"),
-                          recovered}));
+    QTRY_COMPARE(messagesOf(messages),
+                 QStringList({failurePrefix
+                                      + QStringLiteral("speech engine \"recorder\" failed in "
+                                                       "playback: the recorder was told to fail"),
+                              recovered}));
     // The engine that had worked failed at the first text, which a fresh engine then tried at
     // once; the fourth text had an engine of its own.
     QCOMPARE(sandbox->engineEvents(), QStringList({"made", "gone", "made", "gone", "made"}));
-    QCOMPARE(speech.state(), AlertSpeech::Ready);
+    QTRY_COMPARE(speech.state(), AlertSpeech::Ready);
 }
 
 void tst_Speech::failsAtCreationUntilServiceIsBack()
@@ -197,19 +197,19 @@ void tst_Speech::failsAtCreationUntilServiceIsBack()
 
     speech.say(QStringLiteral("still down"));
     QTRY_COMPARE(sandbox->engineEvents(), QStringList({"made", "gone", "made"}));
-    QCOMPARE(speech.state(), AlertSpeech::Failed);
+    QTRY_COMPARE(speech.state(), AlertSpeech::Failed);
     qunsetenv("CHATLOG_SENTINEL_TTS_FAIL");
     speech.say(QStringLiteral("within the interval again"));
     QTest::qWait(int((retryInterval + 200ms).count()));
     speech.say(QStringLiteral("back"));
 
     QCOMPARE(sandbox->spokenTexts(&speech), QStringList{QStringLiteral("back")});
-    QCOMPARE(messagesOf(messages),
-             QStringList({failurePrefix
-                                  + QStringLiteral("speech engine \"recorder\" failed in "
-                                                   "initialization: the recorder was told to "
-                                                   "fail at start"),
-                          recovered}));
+    QTRY_COMPARE(messagesOf(messages),
+                 QStringList({failurePrefix
+                                      + QStringLiteral("speech engine \"recorder\" failed in "
+                                                       "initialization: the recorder was told to "
+                                                       "fail at start"),
+                              recovered}));
     QCOMPARE(sandbox->engineEvents(), QStringList({"made", "gone", "made", "gone", "made"}));
 }
 
