@@ -3,6 +3,7 @@
 
 #include "activitylog.h"
 #include "chatlogfixture.h"
+#include "windowprobe.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -68,21 +69,12 @@ void tst_ActivityLog::cleanup()
 
 QStringList tst_ActivityLog::lines() const
 {
-    QStringList result;
-    const QTextDocument *document = view->document();
-    if (document->isEmpty())
-        return result;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        result.append(block.text());
-    return result;
+    return WindowProbe::paragraphs(view->document());
 }
 
 QStringList tst_ActivityLog::messages() const
 {
-    QStringList result = lines();
-    for (QString &line : result)
-        line.remove(0, 20);
-    return result;
+    return WindowProbe::withoutStamps(lines());
 }
 
 void tst_ActivityLog::line_data()

@@ -49,13 +49,9 @@ bool poll(QWidget *window)
     return true;
 }
 
-QStringList logLines(const QWidget *window)
+QStringList paragraphs(const QTextDocument *document)
 {
     QStringList lines;
-    const auto *view = window->findChild<QTextBrowser *>(QStringLiteral("textBrowserLogOutput"));
-    if (!view)
-        qFatal("no activity log");
-    const QTextDocument *document = view->document();
     if (document->isEmpty())
         return lines;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -63,12 +59,24 @@ QStringList logLines(const QWidget *window)
     return lines;
 }
 
+QStringList withoutStamps(QStringList lines)
+{
+    for (QString &line : lines)
+        line.remove(0, 20);
+    return lines;
+}
+
+QStringList logLines(const QWidget *window)
+{
+    const auto *view = window->findChild<QTextBrowser *>(QStringLiteral("textBrowserLogOutput"));
+    if (!view)
+        qFatal("no activity log");
+    return paragraphs(view->document());
+}
+
 QStringList logMessages(const QWidget *window)
 {
-    QStringList messages = logLines(window);
-    for (QString &message : messages)
-        message.remove(0, 20);
-    return messages;
+    return withoutStamps(logLines(window));
 }
 
 QStringList newContent(const QString &channel, const QStringList &lines)

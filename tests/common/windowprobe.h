@@ -7,6 +7,7 @@
 #include <QStringList>
 
 QT_BEGIN_NAMESPACE
+class QTextDocument;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -24,6 +25,9 @@ bool poll(QWidget *window);
 // The activity log, one entry per paragraph, with and without the timestamp and its blank.
 QStringList logLines(const QWidget *window);
 QStringList logMessages(const QWidget *window);
+// The same for a log's document, and for its lines.
+QStringList paragraphs(const QTextDocument *document);
+QStringList withoutStamps(QStringList lines);
 
 // The log messages that show lines read from a channel's log file.
 QStringList newContent(const QString &channel, const QStringList &lines);
