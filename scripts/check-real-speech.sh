@@ -152,12 +152,14 @@ start_program() {
     echo '["click","pushButtonAddChannel"]' >&3
     sleep 2
 }
+# Closes the program, and keeps its activity log as it last stood in final_log.
 close_program() {
     echo '["log"]' >&3
     echo '["close"]' >&3
     exec 3>&-
     wait "$pid" || true
-    grep -o 'Alerts can[^"]*' "$answers" >&2 || true
+    final_log=$(grep -F '"result":[' "$answers" | tail -n 1)
+    grep -o 'Alerts can[^"]*' <<<"$final_log" >&2 || true
 }
 
 # Writes the line with the program running and measures what is heard.
@@ -172,28 +174,39 @@ run() {
     measure "$work/$name.raw"
 }
 
+# Waits up to a minute until the program's activity log holds a line that matches the pattern.
+wait_for_log() {
+    for _ in $(seq 120); do
+        echo '["log"]' >&3
+        sleep 0.5
+        tail -n 1 "$answers" | grep -q "$1" && return 0
+    done
+    echo "check-real-speech: the log never said: $1" >&2
+}
+
 # With the program running, ends the speech service, lets an alert fall on the outage, starts the
 # service again and measures what is heard of an alert written once the program may try again.
 recover() {
-    local retry_seconds=16
     start_program recover true
     chat_line 'need help here' >>"$log"
     sleep 4
     kill "$service"
     wait "$service" 2>/dev/null || true
     chat_line 'help, anyone?' >>"$log"
+    wait_for_log 'Alerts cannot be spoken'
     local failed_at=$SECONDS
-    sleep 2
     start_speech_service
-    sleep $((retry_seconds - (SECONDS - failed_at)))
+    # The program tries again at the first alert 15 s or more after its last failed try.
+    sleep $((16 - (SECONDS - failed_at)))
     start_recorder recover
     chat_line 'still need help' >>"$log"
-    # A fresh engine connects first, which takes seconds.
-    sleep 12
+    # A fresh engine connects first, which takes seconds; then the alert is heard.
+    wait_for_log 'Alerts can be spoken again'
+    sleep 6
     close_program
     stop_recorder
-    outages=$(grep -o 'Alerts cannot be spoken: ' "$answers" | wc -l)
-    recoveries=$(grep -o 'Alerts can be spoken again' "$answers" | wc -l)
+    outages=$(grep -o 'Alerts cannot be spoken: ' <<<"$final_log" | wc -l || true)
+    recoveries=$(grep -o 'Alerts can be spoken again' <<<"$final_log" | wc -l || true)
     measure "$work/recover.raw"
 }
 
