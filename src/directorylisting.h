@@ -26,6 +26,8 @@ public:
     // then and was old enough then that no later change could hide behind it.
     void refresh(const QString &directory, Watch watch);
 
+    bool isOf(const QString &directory) const { return directory == listedDirectory; }
+
     // The names of the files in the directory as last listed, in no particular order.
     const QStringList &fileNames() const { return names; }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QScopedValueRollback>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -99,9 +100,12 @@ void MainWindow::onDirectoryChanged(const QString &path)
 
 void MainWindow::checkFileUpdates()
 {
+    // Every channel of one poll is looked up in the listing as the poll's first look found it.
+    const QScopedValueRollback<bool> inPoll(polling, true);
+    const QScopedValueRollback<bool> looked(listingLookedAtThisPoll, false);
+    const QString directory = chatLogDirectoryPath();
     for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
         const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
-        const QString directory = chatLogDirectoryPath();
         const QString fileName = findLatestLogFile(directory, channel);
         if (!fileName.isEmpty())
             readNewLines(channel, directory + u'/' + fileName);
@@ -142,6 +146,9 @@ QString MainWindow::findLatestLogFile(const QString &directory, const QString &c
 
 void MainWindow::refreshListing(const QString &directory)
 {
+    if (polling && listingLookedAtThisPoll && listing.isOf(directory))
+        return;
+    listingLookedAtThisPoll = polling;
     listing.refresh(directory,
                     directoryWatcher->directories().contains(directory)
                             ? DirectoryListing::Watched

@@ -67,6 +67,8 @@ private:
     ChatLogTail tail{filePositions};
     // The one listing of the chat-log directory, which every part of the window reads.
     DirectoryListing listing;
+    bool polling = false;
+    bool listingLookedAtThisPoll = false;
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;
