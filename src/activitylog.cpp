@@ -77,8 +77,6 @@ void ActivityLog::deliver()
         const ChatLogText::Lines slice = next.read.takeSlice(sliceBytes);
         const QString prefix
                 = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
-        text.reserve(text.size() + slice.consumed
-                     + slice.lines.size() * (stamp.size() + prefix.size()));
         for (const QString &line : std::as_const(slice.lines))
             add(prefix, line);
         chatLines += slice.lines;
