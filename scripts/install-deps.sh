@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages needed to build and run chatlog-sentinel, speech included; with
 # --package also those that making and checking the packages needs, with --tests everything that
-# the test command uses, and with --fuzz clang for the fuzzers. apt runs only when a package is missing, through sudo when not run
+# the test command uses, with --windows what the Windows build, its tests under Wine and its
+# packages need, and with --fuzz clang for the fuzzers. apt runs only when a package is missing,
+# through sudo when not run
 # as root. Where nothing can install them, it names the command to run as root and exits with
 # status 2.
 set -euo pipefail
@@ -37,12 +39,19 @@ for option in "$@"; do
             pulseaudio pulseaudio-utils sox espeak-ng
         )
         ;;
+    --windows)
+        # The cross compiler (posix threads, as Qt for MinGW is built), Wine to run the tests and
+        # the installer, an X server for a real window, fonts for the tests' offscreen windows, and
+        # NSIS for the installer.
+        packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 xvfb xauth fonts-dejavu-core
+            nsis)
+        ;;
     --fuzz)
         # clang with its libFuzzer and sanitizer runtimes.
         packages+=(clang libclang-rt-14-dev)
         ;;
     *)
-        echo "install-deps: unknown option $option (--package, --tests or --fuzz)" >&2
+        echo "install-deps: unknown option $option (--package, --tests, --windows or --fuzz)" >&2
         exit 2
         ;;
     esac

@@ -4,7 +4,10 @@
 #include "logview.h"
 #include "logdocumentlayout.h"
 
+#include <QtGui/qtguiglobal.h>
+#if QT_CONFIG(accessibility)
 #include <QAccessible>
+#endif
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -131,10 +134,12 @@ void LogView::settle()
     if (settling)
         return;
     QScopedValueRollback<bool> guard(settling, true);
+#if QT_CONFIG(accessibility)
     // An assistive technology reads characters' places straight from the paragraphs' layouts,
     // anywhere in the log.
     if (QAccessible::isActive())
         layout->keepAllLines();
+#endif
     for (int pass = 0; pass < 3; ++pass) {
         keepPlace();
         const int page = view->viewport()->height();

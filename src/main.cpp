@@ -2,19 +2,24 @@
 // SPDX-License-Identifier: MIT
 
 #include "mainwindow.h"
+#include "processend.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    // The window shows the icon of its menu entry, and docks and Wayland compositors match it to
-    // that entry by name.
-    QGuiApplication::setDesktopFileName(QStringLiteral(CHATLOG_SENTINEL_APP_ID));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CHATLOG_SENTINEL_APP_ID),
-                                                 QIcon(QStringLiteral(":/icons/app.svg"))));
-    MainWindow window;
-    window.show();
-    return app.exec();
+    int status;
+    {
+        QApplication app(argc, argv);
+        // The window shows the icon of its menu entry, and docks and Wayland compositors match it
+        // to that entry by name.
+        QGuiApplication::setDesktopFileName(QStringLiteral(CHATLOG_SENTINEL_APP_ID));
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(CHATLOG_SENTINEL_APP_ID),
+                                                     QIcon(QStringLiteral(":/icons/app.svg"))));
+        MainWindow window;
+        window.show();
+        status = app.exec();
+    }
+    return ProcessEnd::finish(status);
 }

@@ -8,6 +8,7 @@
 #include "afterfirstpaint.h"
 #include "alertspeech.h"
 #include "chatlogdirectory.h"
+#include "sharedfile.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -202,9 +203,9 @@ void MainWindow::addLatestFileToWatcher(const QString &directory, const QString 
 void MainWindow::readNewLines(const QString &channel, const QString &path)
 {
     // Raw bytes: text mode would change line ends under the byte offsets kept for the file. The
-    // read keeps the file open until its lines are all logged.
+    // read keeps the file open until its lines are all logged, which the game must not notice.
     auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    if (!SharedFile::openForReading(*file)) {
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }

@@ -123,12 +123,16 @@ void tst_ChannelCatalogue::catalogueAtStart_data()
                            QStringLiteral("Archive_20240101_000000_1.txt/"),
                            QStringLiteral("Local_20240101_000000_1.txt")}
             << QStringList{QStringLiteral("Local")};
-    QTest::newRow("odd names") << QStringList{QStringLiteral(
-                                                      "Corp [A.B]+ \\x_20240101_000000_1.txt"),
+    // Windows takes a backslash for a folder separator: no name there holds one.
+#ifdef Q_OS_WIN
+    const QString odd = QStringLiteral("Corp [A.B]+ ^x");
+#else
+    const QString odd = QStringLiteral("Corp [A.B]+ \\x");
+#endif
+    QTest::newRow("odd names") << QStringList{odd + QStringLiteral("_20240101_000000_1.txt"),
                                               QStringLiteral("R\u00e9gion_20240101_000000_1.txt"),
                                               QStringLiteral("_help_20240101_000000_1.txt")}
-                               << QStringList{QStringLiteral("_help"),
-                                              QStringLiteral("Corp [A.B]+ \\x"),
+                               << QStringList{QStringLiteral("_help"), odd,
                                               QStringLiteral("R\u00e9gion")};
 }
 

@@ -226,16 +226,15 @@ void tst_ChatLogDirectory::pathFollowsDocumentsFolder()
 {
     TestSandbox sandbox;
     QCOMPARE(ChatLogDirectory::path(), sandbox.chatLogPath());
+#ifndef Q_OS_WIN
     QCOMPARE(ChatLogDirectory::path(),
              QDir::homePath() + QStringLiteral("/Documents/EVE/logs/Chatlogs"));
-
-#ifdef Q_OS_UNIX
-    // A Documents folder redirected through the desktop's user directories is followed.
-    QVERIFY(sandbox.writeHomeFile(QStringLiteral(".config/user-dirs.dirs"),
-                                  "XDG_DOCUMENTS_DIR=\"$HOME/Synced Documents\"\n"));
-    QCOMPARE(ChatLogDirectory::path(),
-             sandbox.homePath() + QStringLiteral("/Synced Documents/EVE/logs/Chatlogs"));
 #endif
+
+    // A Documents folder redirected (to a synced folder, another drive) is followed.
+    const QString redirected = sandbox.homePath() + QStringLiteral("/Synced Documents");
+    QVERIFY(sandbox.redirectDocuments(redirected));
+    QCOMPARE(ChatLogDirectory::path(), redirected + QStringLiteral("/EVE/logs/Chatlogs"));
 }
 
 QTEST_GUILESS_MAIN(tst_ChatLogDirectory)

@@ -286,9 +286,10 @@ void tst_LogDocumentLayout::walkingThroughKeepsFewLines()
 {
     DocumentPair documents(400);
     documents.append(numberedLines(5000, 1));
-    const qreal height = documents.layout->documentSize().height();
-    // The rules are checked every so many steps, as each check lays out every paragraph.
-    for (int top = 0, step = 0; top < height; top += 200, ++step) {
+    // The rules are checked every so many steps, as each check lays out every paragraph. The
+    // height grows as paragraphs are laid out, wherever the font is taller than estimated.
+    for (int top = 0, step = 0; top < documents.layout->documentSize().height();
+         top += 200, ++step) {
         render(&documents.log, QRect(0, top, 400, 200));
         if (step % 25 == 0)
             QVERIFY_LAYOUT_RULES(documents.layout);

@@ -7,8 +7,11 @@
 #include "logview.h"
 #include "qtlogview.h"
 
+#include <QtGui/qtguiglobal.h>
+#if QT_CONFIG(accessibility)
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#endif
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -422,6 +425,9 @@ void tst_LogView::accessibleTextAsQtView_data()
 
 void tst_LogView::accessibleTextAsQtView()
 {
+#if !QT_CONFIG(accessibility)
+    QSKIP("this Qt is built without accessibility: no assistive technology can read the log");
+#else
     QFETCH(bool, keepAllLines);
 
     showBoth();
@@ -483,6 +489,7 @@ void tst_LogView::accessibleTextAsQtView()
                      b->offsetAtPoint(qt->viewport()->mapToGlobal(QPoint(x, y))));
         }
     }
+#endif
 }
 
 void tst_LogView::pointerAndMenuLayOutNothingFarAway()

@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/time.h>
 #endif
 
@@ -45,13 +48,13 @@ private slots:
     void channelsInMonitorListOrder();
     void largeReadIsLoggedWholeAndInOrder_data() { formats(); }
     void largeReadIsLoggedWholeAndInOrder();
+    void logStaysFreeForItsWriter_data();
+    void logStaysFreeForItsWriter();
     void fileThatCannotBeOpened();
     void oddBytesAreDeliveredOnce();
     void hugeLineWithoutLineEnd();
     void timerPolls();
-#ifdef Q_OS_UNIX
     void listingIsTakenAgainWhenDirectoryChanges();
-#endif
 
 private:
     static void formats();
@@ -422,11 +425,65 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
              QStringList(8, QStringLiteral("cyno,cyno up")));
 }
 
+void tst_Monitoring::logStaysFreeForItsWriter_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("renamed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+// The game keeps its log open while it writes, and the log is renamed or deleted while the
+// program reads it; neither may fail for the program's sake, nor take what the read has begun.
+void tst_Monitoring::logStaysFreeForItsWriter()
+{
+    QFETCH(bool, deleted);
+    const QStringList texts = numberedLines(QStringLiteral("x up in Jita"), 40000);
+    write(localFile, chatLines(Format::Utf8, texts));
+    MainWindow window;
+    addChannel(window, QStringLiteral("Local"));
+    newMessages(window);
+
+    QFile writer(logPath(localFile));
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Append));
+    poll(window);
+    QVERIFY2(WindowProbe::logMessages(&window).size() < messagesSeen + texts.size(),
+             "the read ended before the file could be touched");
+    QCOMPARE(writer.write("later\n"), qint64(6));
+    QVERIFY(writer.flush());
+    writer.close();
+    if (deleted)
+        QVERIFY(QFile::remove(logPath(localFile)));
+    else
+        QVERIFY(QFile::rename(logPath(localFile), logPath(localFile) + QStringLiteral(".old")));
+
+    // Only what is read counts here, not what the catalogue makes of the rename or deletion.
+    const auto readLines = [&] {
+        QStringList lines = newMessages(window);
+        lines.removeIf([](const QString &message) {
+            return !message.startsWith(QStringLiteral("New content in "));
+        });
+        return lines;
+    };
+    QStringList lines;
+    QTRY_VERIFY((lines += readLines(), lines.size() >= texts.size()));
+    QCOMPARE(lines, WindowProbe::newContent(QStringLiteral("Local"), texts));
+    poll(window);
+    QCOMPARE(readLines(), QStringList());
+}
+
 void tst_Monitoring::fileThatCannotBeOpened()
 {
+    write(localFile, "a\n");
+#ifdef Q_OS_WIN
+    // A program that holds the file without sharing it keeps everyone else out.
+    const std::wstring native = QDir::toNativeSeparators(logPath(localFile)).toStdWString();
+    const HANDLE holder = CreateFileW(native.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([holder] { CloseHandle(holder); });
+#else
     // Permission bits do not stop root, so point the log at a file that no one may read.
     const QString target = QStringLiteral("/proc/sys/vm/compact_memory");
-    write(localFile, "a\n");
     QFile(logPath(localFile)).setPermissions(QFileDevice::WriteOwner);
     if (QFile(logPath(localFile)).open(QIODevice::ReadOnly)) {
         QVERIFY(QFile::remove(logPath(localFile)));
@@ -434,6 +491,7 @@ void tst_Monitoring::fileThatCannotBeOpened()
             || QFile(logPath(localFile)).open(QIODevice::ReadOnly))
             QSKIP("no way to make a file that cannot be opened here");
     }
+#endif
 
     MainWindow window;
     addChannel(window, QStringLiteral("Local"));
@@ -498,12 +556,27 @@ void tst_Monitoring::timerPolls()
             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("hello")}), 5000);
 }
 
-#ifdef Q_OS_UNIX
+// Sets a directory's modification time, which QFile cannot open to set.
 static bool setModified(const QString &path, qint64 secondsAgo)
 {
     const qint64 when = QDateTime::currentSecsSinceEpoch() - secondsAgo;
+#ifdef Q_OS_WIN
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE directory = CreateFileW(native.c_str(), FILE_WRITE_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (directory == INVALID_HANDLE_VALUE)
+        return false;
+    // In 100 ns steps since 1601.
+    const quint64 ticks = quint64(when + 11644473600LL) * 10000000ULL;
+    const FILETIME time = {DWORD(ticks), DWORD(ticks >> 32)};
+    const bool set = SetFileTime(directory, nullptr, &time, &time);
+    CloseHandle(directory);
+    return set;
+#else
     const timeval times[2] = {{time_t(when), 0}, {time_t(when), 0}};
     return ::utimes(QFile::encodeName(path).constData(), times) == 0;
+#endif
 }
 
 void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
@@ -544,7 +617,6 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
     QCOMPARE(newMessages(window),
              WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("d")}));
 }
-#endif
 
 QTEST_MAIN(tst_Monitoring)
 #include "tst_monitoring.moc"

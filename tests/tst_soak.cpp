@@ -68,11 +68,17 @@ void tst_Soak::nothingLostDoubledOrGarbled()
     TestSandbox sandbox;
     QVERIFY(sandbox.makeChatLogDirectory());
     QVERIFY(sandbox.writeWorkFile(QStringLiteral("alert.list"), entries.join(u'\n').toUtf8()));
+    // A record per client: Windows appends to a file shared by two writers at the end that each
+    // last saw, so that one may write over the other.
+    const auto recordPath = [&](const Character &character) {
+        return sandbox.workPath() + QStringLiteral("/written-") + character.listener
+                + QStringLiteral(".jsonl");
+    };
     const auto client = [&](const Character &character, const QStringList &extra) {
         QStringList arguments = {QStringLiteral("--directory"),
                                  sandbox.chatLogPath(),
                                  QStringLiteral("--record"),
-                                 sandbox.workPath() + QStringLiteral("/written.jsonl"),
+                                 recordPath(character),
                                  QStringLiteral("--listener"),
                                  character.listener,
                                  QStringLiteral("--seed"),
@@ -118,14 +124,17 @@ void tst_Soak::nothingLostDoubledOrGarbled()
 
     // What the clients wrote, per channel, in order.
     QHash<QString, QStringList> written;
-    QFile record(sandbox.workPath() + QStringLiteral("/written.jsonl"));
-    QVERIFY(record.open(QIODevice::ReadOnly));
     int writtenCount = 0;
-    while (!record.atEnd()) {
-        const QJsonObject entry = QJsonDocument::fromJson(record.readLine()).object();
-        written[entry.value(QStringLiteral("channel")).toString()].append(ChatLogFixture::readLine(
-                Format::Client, entry.value(QStringLiteral("line")).toString()));
-        ++writtenCount;
+    for (const Character &character : characters) {
+        QFile record(recordPath(character));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        while (!record.atEnd()) {
+            const QJsonObject entry = QJsonDocument::fromJson(record.readLine()).object();
+            written[entry.value(QStringLiteral("channel")).toString()].append(
+                    ChatLogFixture::readLine(Format::Client,
+                                             entry.value(QStringLiteral("line")).toString()));
+            ++writtenCount;
+        }
     }
     QCOMPARE(writtenCount, lines);
 

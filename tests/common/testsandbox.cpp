@@ -10,6 +10,13 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+static const wchar_t userShellFolders[]
+        = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+#endif
+
 static const QString speechMarker = QStringLiteral("\u2063said so far");
 
 static bool writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode)
@@ -35,11 +42,51 @@ TestSandbox::TestSandbox()
     qputenv("CHATLOG_SENTINEL_TTS_EVENTS",
             QFile::encodeName(m_root.filePath(QStringLiteral("engines.log"))));
     QDir::setCurrent(workPath());
+#ifdef Q_OS_WIN
+    if (!redirectDocuments(homePath() + QStringLiteral("/Documents")))
+        qFatal("test sandbox: cannot redirect the Documents folder");
+#endif
 }
 
 TestSandbox::~TestSandbox()
 {
     QDir::setCurrent(m_previousWorkPath);
+#ifdef Q_OS_WIN
+    if (m_documentsRedirected) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", m_previousDocumentsType,
+                        m_previousDocuments.constData(), DWORD(m_previousDocuments.size()));
+    }
+#endif
+}
+
+bool TestSandbox::redirectDocuments(const QString &path)
+{
+#ifdef Q_OS_WIN
+    // The shell's known folder follows the user's "Personal" shell folder.
+    if (!m_documentsRedirected) {
+        DWORD size = 0;
+        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", RRF_RT_ANY | RRF_NOEXPAND,
+                         &m_previousDocumentsType, nullptr, &size)
+            != ERROR_SUCCESS)
+            return false;
+        m_previousDocuments.resize(size);
+        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", RRF_RT_ANY | RRF_NOEXPAND,
+                         &m_previousDocumentsType, m_previousDocuments.data(), &size)
+            != ERROR_SUCCESS)
+            return false;
+        m_documentsRedirected = true;
+    }
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    return QDir().mkpath(path)
+            && RegSetKeyValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", REG_EXPAND_SZ,
+                               native.c_str(), DWORD((native.size() + 1) * sizeof(wchar_t)))
+            == ERROR_SUCCESS;
+#else
+    // The desktop's user directories name it.
+    return QDir().mkpath(homePath() + QStringLiteral("/.config"))
+            && writeHomeFile(QStringLiteral(".config/user-dirs.dirs"),
+                             "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(path) + "\"\n");
+#endif
 }
 
 QString TestSandbox::homePath() const

@@ -12,7 +12,9 @@
 class AlertSpeech;
 
 // A throw-away home, working directory and speech record for one test, so that nothing a test
-// does can reach the real home directory or depend on what is in it.
+// does can reach the real home directory or depend on what is in it. The platform's Documents
+// folder is the home's: through HOME where the home decides it, and on Windows, where the shell's
+// folder does, by redirecting the user's Documents folder for as long as the sandbox lives.
 class TestSandbox
 {
 public:
@@ -26,6 +28,9 @@ public:
     QString workPath() const;
     QString chatLogPath() const;
     bool makeChatLogDirectory() const;
+    // Moves the platform's Documents folder to path, as a user who moved it to a synced folder or
+    // another drive has.
+    bool redirectDocuments(const QString &path);
 
     // Writes a file into the home, the working directory or the chat-log directory.
     bool writeHomeFile(const QString &name, const QByteArray &content) const;
@@ -46,6 +51,12 @@ private:
 
     QTemporaryDir m_root;
     QString m_previousWorkPath;
+#ifdef Q_OS_WIN
+    // The user's own setting, put back when the sandbox goes.
+    QByteArray m_previousDocuments;
+    unsigned long m_previousDocumentsType = 0;
+    bool m_documentsRedirected = false;
+#endif
 };
 
 #endif // TESTSANDBOX_H

@@ -12,29 +12,56 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMetaProperty>
-#include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdio>
+#include <thread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
+
+// What standard input holds next, at most size bytes: 0 at its end, -1 on an error. Raw reads,
+// not the C library's, whose stream locks the program's exit might wait for.
+static qint64 readStandardInput(char *buffer, qint64 size)
+{
+#ifdef Q_OS_WIN
+    DWORD count = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, DWORD(size), &count, nullptr))
+        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    return count;
+#else
+    ssize_t count;
+    do {
+        count = ::read(STDIN_FILENO, buffer, size_t(size));
+    } while (count < 0 && errno == EINTR);
+    return count;
+#endif
+}
 
 WindowProbeServer::WindowProbeServer(QObject *parent)
     : QObject(parent)
-    , notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
-    connect(notifier, &QSocketNotifier::activated, this, &WindowProbeServer::readCommands);
+    // The thread blocks in its read for as long as the program runs, and ends with the process.
+    std::thread([this] {
+        char buffer[4096];
+        qint64 count;
+        while ((count = readStandardInput(buffer, sizeof buffer)) > 0) {
+            QMetaObject::invokeMethod(
+                    this, [this, bytes = QByteArray(buffer, count)] { readCommands(bytes); },
+                    Qt::QueuedConnection);
+        }
+        // The test has gone: do not outlive it.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    }).detach();
 }
 
-void WindowProbeServer::readCommands()
+void WindowProbeServer::readCommands(const QByteArray &bytes)
 {
-    char buffer[4096];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-        // The test has gone: do not outlive it.
-        notifier->setEnabled(false);
-        QCoreApplication::quit();
-        return;
-    }
-    pending.append(buffer, count);
+    pending.append(bytes);
     qsizetype end;
     while ((end = pending.indexOf('\n')) >= 0) {
         const QJsonArray command = QJsonDocument::fromJson(pending.left(end)).array();

@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "processend.h"
+
+// On Windows each suite's QTEST_MAIN is built as qtestMain (tests/CMakeLists.txt), so that the
+// suite ends its process as the program does once its results are written.
+int qtestMain(int argc, char *argv[]);
+
+int main(int argc, char *argv[])
+{
+    return ProcessEnd::finish(qtestMain(argc, argv));
+}
