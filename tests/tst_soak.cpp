@@ -75,14 +75,10 @@ void tst_Soak::nothingLostDoubledOrGarbled()
                 + QStringLiteral(".jsonl");
     };
     const auto client = [&](const Character &character, const QStringList &extra) {
-        QStringList arguments = {QStringLiteral("--directory"),
-                                 sandbox.chatLogPath(),
-                                 QStringLiteral("--record"),
-                                 recordPath(character),
-                                 QStringLiteral("--listener"),
-                                 character.listener,
-                                 QStringLiteral("--seed"),
-                                 character.listener.left(4)};
+        QStringList arguments = {QStringLiteral("--directory"), sandbox.chatLogPath(),
+                                 QStringLiteral("--record"),    recordPath(character),
+                                 QStringLiteral("--listener"),  character.listener,
+                                 QStringLiteral("--seed"),      character.listener.left(4)};
         return arguments + extra + character.channels;
     };
     QStringList allChannels;

@@ -65,13 +65,14 @@ bool TestSandbox::redirectDocuments(const QString &path)
     // The shell's known folder follows the user's "Personal" shell folder.
     if (!m_documentsRedirected) {
         DWORD size = 0;
-        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", RRF_RT_ANY | RRF_NOEXPAND,
-                         &m_previousDocumentsType, nullptr, &size)
+        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal",
+                         RRF_RT_ANY | RRF_NOEXPAND, &m_previousDocumentsType, nullptr, &size)
             != ERROR_SUCCESS)
             return false;
         m_previousDocuments.resize(size);
-        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", RRF_RT_ANY | RRF_NOEXPAND,
-                         &m_previousDocumentsType, m_previousDocuments.data(), &size)
+        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal",
+                         RRF_RT_ANY | RRF_NOEXPAND, &m_previousDocumentsType,
+                         m_previousDocuments.data(), &size)
             != ERROR_SUCCESS)
             return false;
         m_documentsRedirected = true;
