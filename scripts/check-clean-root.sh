@@ -47,6 +47,11 @@ fresh_root() {
     root=$work/root
     cp -a "$work/pristine" "$root"
     mkdir -p "$(dirname "$root$2")"
+    # As CI has it: the shared folder, with Qt for Windows, beside the checkout.
+    if [ -d "$top/../shared/toolchains" ]; then
+        mkdir -p "$(dirname "$root$2")/shared"
+        cp -a "$top/../shared/toolchains" "$(dirname "$root$2")/shared/"
+    fi
     if [ "$1" = clone ]; then
         git clone -q --no-hardlinks "$top" "$root$2"
     else

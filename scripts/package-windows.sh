@@ -48,6 +48,7 @@ setup=$build_dir/chatlog-sentinel-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DFOLDER="$(realpath "$folder")" -DFILES="$(realpath "$lists")" \
     -DICON="$PWD/data/chatlog-sentinel.ico" -DOUTFILE="$(realpath "$build_dir")/${setup##*/}" \
     packaging/windows/installer.nsi
+chmod +x "$setup"
 
 echo "$files"
 for file in chatlog-sentinel.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6TextToSpeech.dll \

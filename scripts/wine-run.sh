@@ -13,7 +13,8 @@
 # prefix's own environment, with Linux paths in them made Windows paths. With
 # QT_QPA_PLATFORM=windows and no display, the run gets an X server of its own (xvfb-run).
 # A fresh prefix is copied from a template made once per Wine version ($CHATLOG_SENTINEL_WINE_CACHE,
-# by default under /tmp).
+# by default under /tmp). With $CHATLOG_SENTINEL_WINE_PREFIX the run takes that prefix instead,
+# copied from the template if it does not exist yet, and keeps it for the runs after it.
 set -euo pipefail
 
 wine=${WINE64:-/usr/lib/wine/wine64}
@@ -72,23 +73,37 @@ mkdir -p "$cache"
     fi
 ) 9>"$cache/.lock"
 
-prefix=$(mktemp -d "$cache/run.XXXXXX")
+kept=${CHATLOG_SENTINEL_WINE_PREFIX:-}
+if [ -n "$kept" ]; then
+    prefix=$kept
+else
+    prefix=$(mktemp -d "$cache/run.XXXXXX")
+fi
 cleanup() {
     [ -z "$qtest" ] || cat "$prefix/drive_c/qtest-results.txt" 2>/dev/null || true
-    WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
-    rm -rf "$prefix"
+    if [ -n "$kept" ]; then
+        # Wine writes the registry to the prefix as it ends.
+        WINEPREFIX=$prefix timeout 60 "$wineserver" -w || WINEPREFIX=$prefix "$wineserver" -k
+    else
+        WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+        rm -rf "$prefix"
+    fi
 }
 trap cleanup EXIT
-# Wine's own files are shared with the template, read-only in use; what a run writes is its own.
-cp -a "$template/dosdevices" "$template/.update-timestamp" "$prefix/"
-cp "$template"/*.reg "$prefix/"
-mkdir "$prefix/drive_c"
-for entry in "$template"/drive_c/*; do
-    case "${entry##*/}" in
-    users) cp -a "$entry" "$prefix/drive_c/" ;;
-    *) cp -al "$entry" "$prefix/drive_c/" ;;
-    esac
-done
+if [ ! -f "$prefix/user.reg" ]; then
+    mkdir -p "$prefix"
+    # Wine's own files are shared with the template, read-only in use; what a run writes is its
+    # own.
+    cp -a "$template/dosdevices" "$template/.update-timestamp" "$prefix/"
+    cp "$template"/*.reg "$prefix/"
+    mkdir "$prefix/drive_c"
+    for entry in "$template"/drive_c/*; do
+        case "${entry##*/}" in
+        users) cp -a "$entry" "$prefix/drive_c/" ;;
+        *) cp -al "$entry" "$prefix/drive_c/" ;;
+        esac
+    done
+fi
 
 # The QT_* variables, and the DLL search path, go into the prefix's own environment.
 entries=
@@ -100,12 +115,15 @@ while IFS='=' read -r name value; do
     entries+="\"$name\"=\"${value//\"/\\\"}\""$'\n'
 done < <(env | grep '^QT_[A-Za-z0-9_]*=' || true)
 export WINEPATH="$(windows_path "$dlls")${WINEPATH:+;$WINEPATH}"
+# In place of those of an earlier run.
 ENTRIES=$entries awk '
+    section && /^"QT_/ { next }
     { print }
     /^\[Environment\]/ { section = 1; next }
     section && /^$/ { section = 0 }
-    section && /^#time=/ { printf "%s", ENVIRON["ENTRIES"]; section = 0 }
-' "$template/user.reg" >"$prefix/user.reg"
+    section && /^#time=/ { printf "%s", ENVIRON["ENTRIES"] }
+' "$prefix/user.reg" >"$prefix/user.reg.new"
+mv "$prefix/user.reg.new" "$prefix/user.reg"
 
 program=$1
 shift

@@ -9,7 +9,8 @@
 # where FILES holds install-files.nsh and uninstall-files.nsh, the folder's files one by one, so
 # that uninstalling removes what was installed and nothing else.
 
-Unicode true
+# A 64-bit installer for a 64-bit program, which also runs where 32-bit programs cannot.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

@@ -4,7 +4,7 @@
 #include "probeplugin.h"
 #include "windowprobeserver.h"
 
-QObject *ProbePlugin::create(const QString &name, const QString &)
+QObject *ProbePlugin::create(const QString &name, const QString &folder)
 {
-    return name == QLatin1String("sentinelprobe") ? new WindowProbeServer : nullptr;
+    return name == QLatin1String("sentinelprobe") ? new WindowProbeServer(folder) : nullptr;
 }

@@ -6,14 +6,15 @@
 
 #include <QGenericPlugin>
 
-// Loaded into the program under test through QT_QPA_GENERIC_PLUGINS=sentinelprobe.
+// Loaded into the program under test through QT_QPA_GENERIC_PLUGINS=sentinelprobe, or
+// sentinelprobe:FOLDER for commands through files in FOLDER (WindowProbeServer).
 class ProbePlugin : public QGenericPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "probe.json")
 
 public:
-    QObject *create(const QString &name, const QString &parameters) override;
+    QObject *create(const QString &name, const QString &folder) override;
 };
 
 #endif // PROBEPLUGIN_H

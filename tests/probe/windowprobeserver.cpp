@@ -6,12 +6,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMetaProperty>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,9 +45,16 @@ static qint64 readStandardInput(char *buffer, qint64 size)
 #endif
 }
 
-WindowProbeServer::WindowProbeServer(QObject *parent)
+WindowProbeServer::WindowProbeServer(const QString &folder, QObject *parent)
     : QObject(parent)
+    , folder(folder)
 {
+    if (!folder.isEmpty()) {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &WindowProbeServer::readCommandFile);
+        timer->start(100);
+        return;
+    }
     // The thread blocks in its read for as long as the program runs, and ends with the process.
     std::thread([this] {
         char buffer[4096];
@@ -74,10 +85,27 @@ void WindowProbeServer::readCommands(const QByteArray &bytes)
         } else {
             answer[QStringLiteral("result")] = result;
         }
-        std::fputs(QJsonDocument(answer).toJson(QJsonDocument::Compact).append('\n').constData(),
-                   stdout);
-        std::fflush(stdout);
+        const QByteArray line = QJsonDocument(answer).toJson(QJsonDocument::Compact).append('\n');
+        if (folder.isEmpty()) {
+            std::fputs(line.constData(), stdout);
+            std::fflush(stdout);
+        } else {
+            QFile answers(folder + QStringLiteral("/answers"));
+            if (!answers.open(QIODevice::WriteOnly | QIODevice::Append) || answers.write(line) < 0)
+                qFatal("window probe: cannot write %s", qPrintable(answers.fileName()));
+        }
     }
+}
+
+void WindowProbeServer::readCommandFile()
+{
+    QFile commands(folder + QStringLiteral("/commands"));
+    if (!commands.open(QIODevice::ReadOnly) || commands.size() <= commandsRead)
+        return;
+    commands.seek(commandsRead);
+    const QByteArray bytes = commands.readAll();
+    commandsRead += bytes.size();
+    readCommands(bytes);
 }
 
 QWidget *WindowProbeServer::mainWindow() const
@@ -103,6 +131,10 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return QJsonArray::fromStringList(WindowProbe::itemTexts(window, qPrintable(name)));
     if (verb == QLatin1String("close"))
         return window->close();
+    if (verb == QLatin1String("screenshot")) {
+        // The whole screen, as a user sees the window on it.
+        return window->screen()->grabWindow(0).save(name);
+    }
     if (verb == QLatin1String("identity")) {
         // What a desktop knows the window by: its desktop entry, whether its icon draws, and
         // whether the icon theme has the entry's icon, as where the program is installed.

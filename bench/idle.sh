@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+# SPDX-License-Identifier: MIT
+# Prints what the program costs while nothing happens, beside a veteran's chat-log folder: it
+# starts the built program (Linux) or the Windows build under Wine with a folder of
+# BENCH_FILES files (50,000 by default) and 10 monitored channels, and prints how long the window
+# took to answer, then the CPU time that the program (under Wine: with Wine's server) used over
+# BENCH_SECONDS (30 by default) of idling. Run by hand, with the tests built:
+#   bench/idle.sh linux [BUILD_DIR]       (default build/)
+#   bench/idle.sh windows [BUILD_DIR]     (default build-windows/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-linux}
+files=${BENCH_FILES:-50000}
+seconds=${BENCH_SECONDS:-30}
+work=$(mktemp -d)
+trap 'kill "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# The game's folder: 10 channels with a log each, and older logs of many more.
+mkdir -p "$work/home/Documents/EVE/logs/Chatlogs" "$work/probe"
+(
+    cd "$work/home/Documents/EVE/logs/Chatlogs"
+    for ((i = 0; i < files; i++)); do
+        printf -v name 'Channel %04d_2024%02d%02d_120000_%d.txt' $((i % 1000)) $((i / 28000 % 12 + 1)) $((i / 1000 % 28 + 1)) $i
+        : >"$name"
+    done
+)
+printf 'red:hostile\n' >"$work/alert.list"
+: >"$work/probe/commands"
+: >"$work/probe/answers"
+
+case "$kind" in
+linux)
+    build=${2:-build}
+    export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QT_QPA_PLATFORM=offscreen
+    export QT_PLUGIN_PATH=$PWD/$build/tests/plugins QT_QPA_GENERIC_PLUGINS="sentinelprobe:$work/probe"
+    started=$(date +%s%N)
+    (cd "$work" && exec "$OLDPWD/$build/src/chatlog-sentinel") &
+    program=$!
+    cpu() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
+    ;;
+windows)
+    build=${2:-build-windows}
+    export CHATLOG_SENTINEL_WINE_PREFIX=$work/prefix
+    dlls=$(sed -n 's/^CHATLOG_SENTINEL_DLL_DIRS:INTERNAL=//p' "$build/CMakeCache.txt" | tr ';' ':')
+    bash scripts/wine-run.sh --dlls "$dlls" reg add \
+        'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+        /v Personal /t REG_EXPAND_SZ /d "Z:${work//\//\\}\\home\\Documents" /f >/dev/null
+    export QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu
+    export QT_PLUGIN_PATH=$PWD/$build/tests/plugins QT_QPA_GENERIC_PLUGINS="sentinelprobe:Z:$work/probe"
+    started=$(date +%s%N)
+    (cd "$work" && exec bash "$OLDPWD/scripts/wine-run.sh" --dlls "$dlls" "$OLDPWD/$build/chatlog-sentinel.exe") &
+    program=$!
+    # The program's own process and Wine's server, both Linux processes.
+    cpu() {
+        local total=0 pid
+        for pid in $(pgrep -f 'chatlog-sentinel\.exe$'; pgrep -x wineserver64 || pgrep -x wineserver); do
+            total=$((total + $(awk '{ print $14 + $15 }' "/proc/$pid/stat")))
+        done
+        echo $total
+    }
+    ;;
+*)
+    echo "usage: bench/idle.sh linux|windows [BUILD_DIR]" >&2
+    exit 2
+    ;;
+esac
+
+ask() {
+    echo "$1" >>"$work/probe/commands"
+    local asked
+    asked=$(wc -l <"$work/probe/commands")
+    while [ "$(wc -l <"$work/probe/answers")" -lt "$asked" ]; do
+        kill -0 "$program" 2>/dev/null || { echo "the program ended" >&2; exit 1; }
+        sleep 0.01
+    done
+    sed -n "${asked}p" "$work/probe/answers"
+}
+until ask '["items","listWidgetChatChannels"]' | grep -q 'Channel 0009'; do sleep 0.01; done
+answered=$((($(date +%s%N) - started) / 1000000))
+for ((i = 0; i < 10; i++)); do
+    ask "[\"select\",\"listWidgetChatChannels\",\"Channel 000$i\"]" >/dev/null
+    ask '["click","pushButtonAddChannel"]' >/dev/null
+done
+sleep 3
+ticks=$(getconf CLK_TCK)
+before=$(cpu)
+sleep "$seconds"
+after=$(cpu)
+used_ms=$(((after - before) * 1000 / ticks))
+awk -v kind="$kind" -v files="$files" -v answered="$answered" -v used="$used_ms" -v seconds="$seconds" \
+    'BEGIN { printf "%-8s %6d files, 10 channels: window answered after %5d ms; idle CPU %5d ms in %d s (%.2f%%)\n", kind, files, answered, used, seconds, used / (seconds * 10) }'
+ask '["close"]' >/dev/null
+wait "$program" || true
