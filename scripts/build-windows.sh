@@ -41,6 +41,14 @@ if [ -z "$qt" ]; then
         echo "build-windows: no Qt for Windows (set CHATLOG_SENTINEL_WINDOWS_QT, or put its archives in $toolchains); the Windows build is skipped"
         exit 77
     fi
+fi
+[ -n "$host" ] || [ -n "${target_archive:-}" ] || {
+    echo "build-windows: CHATLOG_SENTINEL_WINDOWS_QT_HOST names no Qt host tools" >&2
+    exit 2
+}
+
+bash scripts/install-deps.sh --windows
+if [ -n "${target_archive:-}" ]; then
     unpack "$target_archive" target
     unpack "$host_archive" host
     qt=$unpacked/target/opt/qt-6.8.0-mingw
@@ -50,12 +58,6 @@ if [ -z "$licences" ] && [ -f "$toolchains/qt-6.8.0-licences.tar.xz" ]; then
     unpack "$toolchains/qt-6.8.0-licences.tar.xz" licences
     licences=$unpacked/licences
 fi
-[ -n "$host" ] || {
-    echo "build-windows: CHATLOG_SENTINEL_WINDOWS_QT_HOST names no Qt host tools" >&2
-    exit 2
-}
-
-bash scripts/install-deps.sh --windows
 toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
 # CMake keeps the toolchain of a build directory's first configuration.
 if ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$build_dir/CMakeCache.txt" 2>/dev/null; then

@@ -41,10 +41,10 @@ for option in "$@"; do
         ;;
     --windows)
         # The cross compiler (posix threads, as Qt for MinGW is built), Wine to run the tests and
-        # the installer, an X server for a real window, fonts for the tests' offscreen windows, and
-        # NSIS for the installer.
+        # the installer, an X server for a real window, fonts for the tests' offscreen windows,
+        # NSIS for the installer, and xz to unpack Qt's archives.
         packages+=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 xvfb xauth fonts-dejavu-core
-            nsis)
+            nsis xz-utils)
         ;;
     --fuzz)
         # clang with its libFuzzer and sanitizer runtimes.
