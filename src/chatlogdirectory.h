@@ -11,8 +11,24 @@
 // a channel name and which file is a channel's newest log.
 namespace ChatLogDirectory {
 
-// The client writes under the platform's Documents folder, which the user may have redirected.
+// Where the client writes its chat logs: under the platform's Documents folder, which the user
+// may have redirected.
 QString path();
+
+// Where the chat logs are for this run: path() when it exists. Elsewhere than on Windows, where
+// the game runs in a compatibility layer's prefix, it is otherwise the chat-log folder of such a
+// prefix, looked for at each layer's known depth only: Steam's Proton in each Steam library
+// (~/.local/share/Steam, ~/.steam/steam, Steam's Flatpak, and the libraries that their
+// steamapps/libraryfolders.vdf lists), Wine ($WINEPREFIX, else ~/.wine), Lutris (~/Games/*),
+// Bottles, and games packaged as Flatpaks (~/.var/app/*/data); in each prefix the folder is
+// drive_c/users/*/Documents (or "My Documents")/EVE/logs/Chatlogs. Of those found, the one written
+// last wins, the first in that order on a tie. Without any, path() all the same.
+struct Location
+{
+    QString path;
+    bool inPrefix = false;
+};
+Location locate();
 
 // The bare names of the files directly in the directory, hidden ones left out, in no particular
 // order, so that a caller can sort only those it needs; empty for a missing or unreadable

@@ -44,6 +44,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(alerts, &QAbstractItemModel::dataChanged, this, markAlertsChanged);
     connect(alerts, &QAbstractItemModel::layoutChanged, this, markAlertsChanged);
     connect(alerts, &QAbstractItemModel::modelReset, this, markAlertsChanged);
+    // Decided once: a folder that turns up later cannot change the run's folder under its watch.
+    const ChatLogDirectory::Location location = ChatLogDirectory::locate();
+    chatLogDirectory = location.path;
+    if (location.inPrefix)
+        logMessage(QStringLiteral("Chat logs found in the game's prefix: ") + location.path);
     const QString directory = chatLogDirectoryPath();
     loadFiles(directory);
     loadAlertKeywords(QDir::currentPath() + QStringLiteral("/alert.list"));
@@ -128,7 +133,7 @@ void MainWindow::logMessage(const QString &message)
 
 QString MainWindow::chatLogDirectoryPath()
 {
-    return ChatLogDirectory::path();
+    return chatLogDirectory;
 }
 
 // The channel name of a log file name: the name without its date, time and number; no regular

@@ -56,6 +56,8 @@ private:
     QFileSystemWatcher *directoryWatcher = nullptr;
     QTimer *pollTimer = nullptr;
     QMap<QString, qint64> filePositions;
+    // The chat-log folder of this run, as found at start.
+    QString chatLogDirectory;
     // Owns the speech engine, in a thread of its own.
     AlertSpeech *alertSpeech = nullptr;
     // Stamps, orders and shows what is logged, in textBrowserLogOutput.

@@ -22,6 +22,7 @@ private slots:
     void catalogueAtStart_data();
     void catalogueAtStart();
     void missingDirectoryStaysUnwatched();
+    void catalogueFromGamePrefix();
     void directoryEvent_data();
     void directoryEvent();
     void eventOrderMatchesSortedListing();
@@ -158,6 +159,35 @@ void tst_ChannelCatalogue::missingDirectoryStaysUnwatched()
     const auto *watcher = window.findChild<QFileSystemWatcher *>();
     QVERIFY(watcher);
     QVERIFY(watcher->directories().isEmpty());
+}
+
+// Without the Documents folder's chat logs, the game's prefix serves for the whole run.
+void tst_ChannelCatalogue::catalogueFromGamePrefix()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the game runs in a compatibility layer's prefix only elsewhere than on Windows");
+#else
+    const QString prefixLogs = sandbox->homePath()
+            + QStringLiteral("/.wine/drive_c/users/pilot/Documents/EVE/logs/Chatlogs");
+    QVERIFY(QDir().mkpath(prefixLogs));
+    QFile log(prefixLogs + QStringLiteral("/Local_20240101_000000_1.txt"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.close();
+
+    MainWindow window;
+    QCOMPARE(catalogue(window), QStringList{QStringLiteral("Local")});
+    QCOMPARE(WindowProbe::logMessages(&window),
+             QStringList{QStringLiteral("Chat logs found in the game's prefix: ") + prefixLogs});
+    const auto *watcher = window.findChild<QFileSystemWatcher *>();
+    QVERIFY(watcher);
+    QCOMPARE(watcher->directories(), QStringList{prefixLogs});
+
+    // A Documents folder made meanwhile changes nothing until the next start.
+    QVERIFY(sandbox->makeChatLogDirectory());
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
+    QCOMPARE(WindowProbe::logMessages(&window).last(),
+             QStringLiteral("Started watching file: ") + log.fileName());
+#endif
 }
 
 void tst_ChannelCatalogue::directoryEvent_data()

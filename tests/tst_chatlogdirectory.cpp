@@ -5,8 +5,14 @@
 #include "literalrules.h"
 #include "testsandbox.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/time.h>
+#endif
 
 #include <algorithm>
 
@@ -23,6 +29,8 @@ private slots:
     void listing();
     void missingDirectoryListsEmpty();
     void pathFollowsDocumentsFolder();
+    void locateFindsGamePrefix_data();
+    void locateFindsGamePrefix();
 };
 
 void tst_ChatLogDirectory::channelName_data()
@@ -235,6 +243,110 @@ void tst_ChatLogDirectory::pathFollowsDocumentsFolder()
     const QString redirected = sandbox.homePath() + QStringLiteral("/Synced Documents");
     QVERIFY(sandbox.redirectDocuments(redirected));
     QCOMPARE(ChatLogDirectory::path(), redirected + QStringLiteral("/EVE/logs/Chatlogs"));
+}
+
+void tst_ChatLogDirectory::locateFindsGamePrefix_data()
+{
+    // Chat-log folders under the home, each written a minute before the next; the folder found,
+    // or an empty one for the Documents folder. "~" stands for the home in the Steam library
+    // list and WINEPREFIX.
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QByteArray>("libraries");
+    QTest::addColumn<QString>("winePrefix");
+    QTest::addColumn<QString>("expected");
+
+    const QString chatLogs = QStringLiteral("/EVE/logs/Chatlogs");
+    const QString proton = QStringLiteral(".local/share/Steam/steamapps/compatdata/8500/pfx/"
+                                          "drive_c/users/steamuser/Documents")
+            + chatLogs;
+    const QString extraLibrary
+            = QStringLiteral("Games on "
+                             "SSD/steamapps/compatdata/8500/pfx/drive_c/users/steamuser/Documents")
+            + chatLogs;
+    const QString wine = QStringLiteral(".wine/drive_c/users/pilot/Documents") + chatLogs;
+    const QString oldWine = QStringLiteral(".wine/drive_c/users/pilot/My Documents") + chatLogs;
+    const QString ownPrefix
+            = QStringLiteral("prefixes/eve/drive_c/users/pilot/Documents") + chatLogs;
+    const QString documents = QStringLiteral("Documents") + chatLogs;
+    const QByteArray libraries
+            = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"~/Games on SSD\"\n"
+              "\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n";
+
+    QTest::newRow("none") << QStringList() << QByteArray() << QString() << QString();
+    QTest::newRow("Proton, default library")
+            << QStringList{proton} << QByteArray() << QString() << proton;
+    QTest::newRow("Proton, another library")
+            << QStringList{extraLibrary} << libraries << QString() << extraLibrary;
+    QTest::newRow("Steam through Flatpak")
+            << QStringList{QStringLiteral(".var/app/com.valvesoftware.Steam/") + proton}
+            << QByteArray() << QString()
+            << QStringLiteral(".var/app/com.valvesoftware.Steam/") + proton;
+    QTest::newRow("Wine, ~/.wine") << QStringList{wine} << QByteArray() << QString() << wine;
+    QTest::newRow("Wine, My Documents")
+            << QStringList{oldWine} << QByteArray() << QString() << oldWine;
+    QTest::newRow("WINEPREFIX, not ~/.wine") << QStringList{ownPrefix, wine} << QByteArray()
+                                             << QStringLiteral("~/prefixes/eve") << ownPrefix;
+    const QString lutris
+            = QStringLiteral("Games/eve-online/drive_c/users/pilot/Documents") + chatLogs;
+    QTest::newRow("Lutris") << QStringList{lutris} << QByteArray() << QString() << lutris;
+    const QString bottles
+            = QStringLiteral(".local/share/bottles/bottles/EVE/drive_c/users/pilot/Documents")
+            + chatLogs;
+    QTest::newRow("Bottles") << QStringList{bottles} << QByteArray() << QString() << bottles;
+    const QString flatpak
+            = QStringLiteral(".var/app/com.example.Game/data/wine/drive_c/users/pilot/Documents")
+            + chatLogs;
+    QTest::newRow("game packaged as a Flatpak")
+            << QStringList{flatpak} << QByteArray() << QString() << flatpak;
+    QTest::newRow("the one written last wins")
+            << QStringList{wine, proton} << QByteArray() << QString() << proton;
+    QTest::newRow("the one written last wins, in any order")
+            << QStringList{proton, wine} << QByteArray() << QString() << wine;
+    QTest::newRow("Documents folder first")
+            << QStringList{proton, documents} << QByteArray() << QString() << QString();
+    QTest::newRow("Documents folder first, however old")
+            << QStringList{documents, proton} << QByteArray() << QString() << QString();
+}
+
+void tst_ChatLogDirectory::locateFindsGamePrefix()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the game runs in a compatibility layer's prefix only elsewhere than on Windows");
+#else
+    QFETCH(QStringList, folders);
+    QFETCH(QByteArray, libraries);
+    QFETCH(QString, winePrefix);
+    QFETCH(QString, expected);
+
+    TestSandbox sandbox;
+    const QString home = sandbox.homePath();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString folder = home + u'/' + folders.at(i);
+        QVERIFY(QDir().mkpath(folder));
+        const qint64 when = now - 60 * (folders.size() - i);
+        const timeval times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+        QVERIFY(::utimes(QFile::encodeName(folder).constData(), times) == 0);
+    }
+    if (!libraries.isEmpty()) {
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share/Steam/steamapps")));
+        QVERIFY(sandbox.writeHomeFile(
+                QStringLiteral(".local/share/Steam/steamapps/libraryfolders.vdf"),
+                libraries.replace("~", QFile::encodeName(home))));
+    }
+    if (!winePrefix.isEmpty())
+        qputenv("WINEPREFIX", QFile::encodeName(winePrefix.replace(u'~', home)));
+    const ChatLogDirectory::Location location = ChatLogDirectory::locate();
+    qunsetenv("WINEPREFIX");
+
+    if (expected.isEmpty()) {
+        QCOMPARE(location.path, ChatLogDirectory::path());
+        QVERIFY(!location.inPrefix);
+    } else {
+        QCOMPARE(location.path, home + u'/' + expected);
+        QVERIFY(location.inPrefix);
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ChatLogDirectory)
