@@ -38,6 +38,7 @@ linux)
     (cd "$work" && exec "$OLDPWD/$build/src/chatlog-sentinel") &
     program=$!
     cpu() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
+    program_cpu() { cpu; }
     ;;
 windows)
     build=${2:-build-windows}
@@ -52,13 +53,21 @@ windows)
     (cd "$work" && exec bash "$OLDPWD/scripts/wine-run.sh" --dlls "$dlls" "$OLDPWD/$build/chatlog-sentinel.exe") &
     program=$!
     # The program's own process and Wine's server, both Linux processes.
+    # Not the bash of wine-run.sh, whose command line names the program too.
+    windows_program() {
+        local pid
+        for pid in $(pgrep -f 'chatlog-sentinel\.exe$'); do
+            [ "$(cat "/proc/$pid/comm")" = bash ] || echo "$pid"
+        done
+    }
     cpu() {
         local total=0 pid
-        for pid in $(pgrep -f 'chatlog-sentinel\.exe$'; pgrep -x wineserver64 || pgrep -x wineserver); do
+        for pid in $(windows_program; pgrep -x wineserver64 || pgrep -x wineserver); do
             total=$((total + $(awk '{ print $14 + $15 }' "/proc/$pid/stat")))
         done
         echo $total
     }
+    program_cpu() { awk '{ print $14 + $15 }' "/proc/$(windows_program | head -n 1)/stat"; }
     ;;
 *)
     echo "usage: bench/idle.sh linux|windows [BUILD_DIR]" >&2
@@ -66,17 +75,14 @@ windows)
     ;;
 esac
 
+. scripts/window-probe.sh
 ask() {
-    echo "$1" >>"$work/probe/commands"
-    local asked
-    asked=$(wc -l <"$work/probe/commands")
-    while [ "$(wc -l <"$work/probe/answers")" -lt "$asked" ]; do
-        kill -0 "$program" 2>/dev/null || { echo "the program ended" >&2; exit 1; }
-        sleep 0.01
-    done
-    sed -n "${asked}p" "$work/probe/answers"
+    probe_ask "$work/probe" "$program" "$1" || { echo "the program did not answer $1" >&2; exit 1; }
 }
-until ask '["items","listWidgetChatChannels"]' | grep -q 'Channel 0009'; do sleep 0.01; done
+until ask '["items","listWidgetChatChannels"]' | grep -q 'Channel 0009'; do
+    kill -0 "$program" 2>/dev/null || { echo "the program ended" >&2; exit 1; }
+    sleep 0.01
+done
 answered=$((($(date +%s%N) - started) / 1000000))
 for ((i = 0; i < 10; i++)); do
     ask "[\"select\",\"listWidgetChatChannels\",\"Channel 000$i\"]" >/dev/null
@@ -85,10 +91,17 @@ done
 sleep 3
 ticks=$(getconf CLK_TCK)
 before=$(cpu)
+own_before=$(program_cpu)
 sleep "$seconds"
 after=$(cpu)
+own_after=$(program_cpu)
 used_ms=$(((after - before) * 1000 / ticks))
-awk -v kind="$kind" -v files="$files" -v answered="$answered" -v used="$used_ms" -v seconds="$seconds" \
-    'BEGIN { printf "%-8s %6d files, 10 channels: window answered after %5d ms; idle CPU %5d ms in %d s (%.2f%%)\n", kind, files, answered, used, seconds, used / (seconds * 10) }'
+own_ms=$(((own_after - own_before) * 1000 / ticks))
+awk -v kind="$kind" -v files="$files" -v answered="$answered" -v used="$used_ms" -v own="$own_ms" \
+    -v seconds="$seconds" 'BEGIN {
+        printf "%-8s %6d files, 10 channels: window answered after %5d ms; ", kind, files, answered
+        printf "idle CPU %5d ms in %d s (%.2f%%), the program itself %d ms\n", used, seconds,
+            used / (seconds * 10), own
+    }'
 ask '["close"]' >/dev/null
 wait "$program" || true

@@ -59,17 +59,9 @@ mkdir -p "$work/plugins/generic" "$work/probe"
 cp "$build_dir"/tests/plugins/generic/*.dll "$work/plugins/generic/"
 : >"$work/probe/commands"
 : >"$work/probe/answers"
-# The answer to a command is the line of the same number; ask runs in pipes, so the files count.
+. scripts/window-probe.sh
 ask() {
-    echo "$1" >>"$work/probe/commands"
-    local asked
-    asked=$(wc -l <"$work/probe/commands")
-    for _ in $(seq 300); do
-        [ "$(wc -l <"$work/probe/answers")" -lt $asked ] || break
-        kill -0 "$program" 2>/dev/null || fail "the program ended before it answered $1"
-        sleep 0.1
-    done
-    sed -n "${asked}p" "$work/probe/answers"
+    probe_ask "$work/probe" "$program" "$1" || fail "the program did not answer $1"
 }
 wait_for() {
     local what=$1 command=$2
