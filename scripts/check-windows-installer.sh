@@ -90,12 +90,32 @@ utf16 $'[ 2024.03.15 18:45:10 ] Ann > red in Jita\r\n' >>"$log"
 wait_for 'New content in Local: [ 2024.03.15 18:45:10 ] Ann > red in Jita' '["log"]'
 ask "[\"screenshot\",\"Z:$PWD/$build_dir/installed-program.png\"]" | grep -q true ||
     fail "no screenshot"
-ask '["speech"]'
+# Under Wine, Windows' speech never finishes connecting: the alert above waits for it, and
+# neither the poll nor the closing may.
+echo "speech: $(ask '["speech"]')"
+# The program's own process, a Linux one under Wine, in this prefix.
+process=
+for pid in $(pgrep -f 'chatlog-sentinel\.exe'); do
+    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != bash ] &&
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$work/prefix"; then
+        process=$pid
+    fi
+done
+[ -n "$process" ] || fail "the program's process is not to be found"
+running() {
+    [ -e "/proc/$process" ] && [ "$(awk '{ print $3 }' "/proc/$process/stat" 2>/dev/null)" != Z ]
+}
+closed=$(date +%s%N)
 ask '["close"]' >/dev/null
+while running && [ $((($(date +%s%N) - closed) / 1000000)) -lt 10000 ]; do
+    sleep 0.01
+done
+closing_ms=$((($(date +%s%N) - closed) / 1000000))
+! running || fail "the program still ran 10 s after its window closed"
 status=0
 wait $program || status=$?
 [ $status -eq 0 ] || fail "the program exited with status $status"
-echo "the installed program ran from its Start-menu entry and exited with status 0"
+echo "the installed program ran from its Start-menu entry and ended $closing_ms ms after its window closed, with status 0"
 echo "screenshot: $build_dir/installed-program.png"
 
 # The uninstaller copies itself away and returns at once; it is done when the folder is gone.
