@@ -20,5 +20,6 @@ foreach(lang C CXX)
         "-Wl,-Bstatic -lssp -Wl,-Bdynamic -lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32"
         CACHE STRING "Libraries linked into every Windows binary")
 endforeach()
-# The tests run under Wine, each in a prefix of its own.
+# What the build runs of its own programs runs under Wine, each in a prefix of its own; the tests
+# add where their DLLs are (tests/CMakeLists.txt).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -8,12 +8,13 @@
 #
 # --dlls names the folders of the DLLs that the program loads (Qt's, the MinGW runtime's).
 # --qtest has a QtTest program write its results to a file, shown here after the run: without a
-# console of its own, it would write them where no one reads them. Wine
-# hands a Windows program the environment, all but the QT_* variables: those are written into the
-# prefix's own environment, with Linux paths in them made Windows paths. With
-# QT_QPA_PLATFORM=windows and no display, the run gets an X server of its own (xvfb-run).
-# A fresh prefix is copied from a template made once per Wine version ($CHATLOG_SENTINEL_WINE_CACHE,
-# by default under /tmp). With $CHATLOG_SENTINEL_WINE_PREFIX the run takes that prefix instead,
+# console of its own, it would write them where no one reads them.
+#
+# Wine hands a Windows program the environment, all but the QT_* variables: those are written
+# into the prefix's own environment, with Linux paths in them made Windows paths. With
+# QT_QPA_PLATFORM=windows and no display, the run gets an X server of its own (xvfb-run). A fresh
+# prefix is copied from a template made once per Wine version ($CHATLOG_SENTINEL_WINE_CACHE, by
+# default under /tmp). With $CHATLOG_SENTINEL_WINE_PREFIX the run takes that prefix instead,
 # copied from the template if it does not exist yet, and keeps it for the runs after it.
 set -euo pipefail
 
