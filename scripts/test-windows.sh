@@ -20,10 +20,12 @@ if [ $status -eq 77 ]; then
 elif [ $status -ne 0 ]; then
     exit $status
 fi
-# Each suite runs in a Wine prefix of its own, so that they can run side by side.
+# Each suite runs in a Wine prefix of its own, so that they can run side by side; one that hangs
+# under Wine fails after ten minutes rather than holding up the run.
 jobs=$(nproc)
 [ "$jobs" -le 4 ] || jobs=4
-ctest --test-dir "${WINDOWS_BUILD_DIR:-build-windows}" --output-on-failure --parallel "$jobs"
+ctest --test-dir "${WINDOWS_BUILD_DIR:-build-windows}" --output-on-failure --parallel "$jobs" \
+    --timeout 600
 bash scripts/package-windows.sh
 bash scripts/check-windows-installer.sh
 echo "test-windows: the Windows leg took $(($(date +%s) - started)) s"
