@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 # SPDX-License-Identifier: MIT
 # Prints what the program costs while nothing happens, beside a veteran's chat-log folder: it
-# starts the built program (Linux) or the Windows build under Wine with a folder of
-# BENCH_FILES files (50,000 by default) and 10 monitored channels, and prints how long the window
-# took to answer, then the CPU time that the program (under Wine: with Wine's server) used over
-# BENCH_SECONDS (30 by default) of idling. Run by hand, with the tests built:
+# starts the built program (Linux) or the Windows build under Wine with a folder of BENCH_FILES
+# files (50,000 by default) and 10 monitored channels, and prints when the window first painted
+# and first answered, counted from the program's start, then the CPU time that the program
+# (under Wine: with Wine's server) used over BENCH_SECONDS (30 by default) of idling. Run by hand,
+# with the tests built:
 #   bench/idle.sh linux [BUILD_DIR]       (default build/)
 #   bench/idle.sh windows [BUILD_DIR]     (default build-windows/)
 set -euo pipefail
@@ -84,6 +85,7 @@ until ask '["items","listWidgetChatChannels"]' | grep -q 'Channel 0009'; do
     sleep 0.01
 done
 answered=$((($(date +%s%N) - started) / 1000000))
+painted=$(($(ask '["painted"]' | sed 's/[^0-9-]//g') - started / 1000000))
 for ((i = 0; i < 10; i++)); do
     ask "[\"select\",\"listWidgetChatChannels\",\"Channel 000$i\"]" >/dev/null
     ask '["click","pushButtonAddChannel"]' >/dev/null
@@ -97,9 +99,10 @@ after=$(cpu)
 own_after=$(program_cpu)
 used_ms=$(((after - before) * 1000 / ticks))
 own_ms=$(((own_after - own_before) * 1000 / ticks))
-awk -v kind="$kind" -v files="$files" -v answered="$answered" -v used="$used_ms" -v own="$own_ms" \
-    -v seconds="$seconds" 'BEGIN {
-        printf "%-8s %6d files, 10 channels: window answered after %5d ms; ", kind, files, answered
+awk -v kind="$kind" -v files="$files" -v painted="$painted" -v answered="$answered" \
+    -v used="$used_ms" -v own="$own_ms" -v seconds="$seconds" 'BEGIN {
+        printf "%-8s %6d files, 10 channels: first paint after %5d ms, window answered after %5d ms; ",
+            kind, files, painted, answered
         printf "idle CPU %5d ms in %d s (%.2f%%), the program itself %d ms\n", used, seconds,
             used / (seconds * 10), own
     }'

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QJsonDocument>
@@ -49,6 +51,7 @@ WindowProbeServer::WindowProbeServer(const QString &folder, QObject *parent)
     : QObject(parent)
     , folder(folder)
 {
+    QCoreApplication::instance()->installEventFilter(this);
     if (!folder.isEmpty()) {
         auto *timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, &WindowProbeServer::readCommandFile);
@@ -68,6 +71,15 @@ WindowProbeServer::WindowProbeServer(const QString &folder, QObject *parent)
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
     }).detach();
+}
+
+bool WindowProbeServer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        firstPaint = QDateTime::currentMSecsSinceEpoch();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    return false;
 }
 
 void WindowProbeServer::readCommands(const QByteArray &bytes)
@@ -131,6 +143,10 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return QJsonArray::fromStringList(WindowProbe::itemTexts(window, qPrintable(name)));
     if (verb == QLatin1String("close"))
         return window->close();
+    if (verb == QLatin1String("painted")) {
+        // When the window was first painted, in ms since the epoch, or -1 before.
+        return double(firstPaint);
+    }
     if (verb == QLatin1String("screenshot")) {
         // The whole screen, as a user sees the window on it.
         return window->screen()->grabWindow(0).save(name);

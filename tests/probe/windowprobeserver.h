@@ -29,6 +29,10 @@ class WindowProbeServer : public QObject
 public:
     explicit WindowProbeServer(const QString &folder, QObject *parent = nullptr);
 
+protected:
+    // Notes the first paint of a widget, for the "painted" command.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void readCommands(const QByteArray &bytes);
     void readCommandFile();
@@ -38,6 +42,7 @@ private:
     QByteArray pending;
     QString folder;
     qint64 commandsRead = 0;
+    qint64 firstPaint = -1;
 };
 
 #endif // WINDOWPROBESERVER_H
