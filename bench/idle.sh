@@ -11,6 +11,7 @@
 #   bench/idle.sh windows [BUILD_DIR]     (default build-windows/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/window-probe.sh
 kind=${1:-linux}
 files=${BENCH_FILES:-50000}
 seconds=${BENCH_SECONDS:-30}
@@ -53,22 +54,16 @@ windows)
     started=$(date +%s%N)
     (cd "$work" && exec bash "$OLDPWD/scripts/wine-run.sh" --dlls "$dlls" "$OLDPWD/$build/chatlog-sentinel.exe") &
     program=$!
-    # The program's own process and Wine's server, both Linux processes.
-    # Not the bash of wine-run.sh, whose command line names the program too.
-    windows_program() {
-        local pid
-        for pid in $(pgrep -f 'chatlog-sentinel\.exe$'); do
-            [ "$(cat "/proc/$pid/comm")" = bash ] || echo "$pid"
-        done
-    }
+    # The program's own process and Wine's server of its prefix, both Linux processes.
+    windows_program() { wine_processes "$work/prefix" 'chatlog-sentinel\.exe$' | head -n 1; }
     cpu() {
         local total=0 pid
-        for pid in $(windows_program; pgrep -x wineserver64 || pgrep -x wineserver); do
+        for pid in $(windows_program; wine_processes "$work/prefix" '^/usr/lib/wine/wineserver'); do
             total=$((total + $(awk '{ print $14 + $15 }' "/proc/$pid/stat")))
         done
         echo $total
     }
-    program_cpu() { awk '{ print $14 + $15 }' "/proc/$(windows_program | head -n 1)/stat"; }
+    program_cpu() { awk '{ print $14 + $15 }' "/proc/$(windows_program)/stat"; }
     ;;
 *)
     echo "usage: bench/idle.sh linux|windows [BUILD_DIR]" >&2
@@ -76,7 +71,6 @@ windows)
     ;;
 esac
 
-. scripts/window-probe.sh
 ask() {
     probe_ask "$work/probe" "$program" "$1" || { echo "the program did not answer $1" >&2; exit 1; }
 }

@@ -94,13 +94,7 @@ ask "[\"screenshot\",\"Z:$PWD/$build_dir/installed-program.png\"]" | grep -q tru
 # neither the poll nor the closing may.
 echo "speech: $(ask '["speech"]')"
 # The program's own process, a Linux one under Wine, in this prefix.
-process=
-for pid in $(pgrep -f 'chatlog-sentinel\.exe'); do
-    if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != bash ] &&
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$work/prefix"; then
-        process=$pid
-    fi
-done
+process=$(wine_processes "$work/prefix" 'chatlog-sentinel\.exe' | tail -n 1)
 [ -n "$process" ] || fail "the program's process is not to be found"
 running() {
     [ -e "/proc/$process" ] && [ "$(awk '{ print $3 }' "/proc/$process/stat" 2>/dev/null)" != Z ]
