@@ -56,7 +56,8 @@ void ActivityLog::deliver()
     const QString stamp = getCurrentTimestamp() + u' ';
     // The turn's paragraphs, in one text, as the view inserts them at once.
     QString text;
-    QStringList chatLines;
+    // The chat lines of the turn, a list for each run of one channel's.
+    QList<std::pair<QString, QStringList>> chatLines;
     const auto add = [&](QStringView prefix, QStringView message) {
         if (!text.isEmpty())
             text += QChar::ParagraphSeparator;
@@ -79,7 +80,9 @@ void ActivityLog::deliver()
                 = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
         for (const QString &line : std::as_const(slice.lines))
             add(prefix, line);
-        chatLines += slice.lines;
+        if (chatLines.isEmpty() || chatLines.last().first != next.channel)
+            chatLines.append({next.channel, {}});
+        chatLines.last().second += slice.lines;
         if (next.read.isEmpty())
             pending.removeFirst();
     }
@@ -89,8 +92,8 @@ void ActivityLog::deliver()
         view->append(text);
         insertionNsPerCharacter = insertion.nsecsElapsed() / double(text.size());
     }
-    if (!chatLines.isEmpty())
-        emit linesLogged(chatLines);
+    for (const auto &[channel, lines] : std::as_const(chatLines))
+        emit linesLogged(channel, lines);
     // Laying out the rest waits until the read is in.
     view->holdRefining(!pending.isEmpty());
     if (!pending.isEmpty())

@@ -26,7 +26,8 @@ class LogView;
 // - Paragraphs stand in the order in which their messages and reads were given. A read's lines
 //   are logged in turns of the event loop of about turnMs each, in one insertion per turn, so
 //   that the window keeps answering through a large one; what is given meanwhile waits its turn.
-// - linesLogged() gives the chat lines of each turn right after they are logged, in order.
+// - linesLogged() gives the chat lines of each turn right after they are logged, in order, with
+//   the channel of each.
 // - After every insertion the view's cursor is at the end, which drops a selection and shows the
 //   newest line.
 class ActivityLog : public QObject
@@ -44,7 +45,7 @@ public:
     void logRead(const QString &channel, ChatLogTail::Read read);
 
 signals:
-    void linesLogged(const QStringList &lines);
+    void linesLogged(const QString &channel, const QStringList &lines);
 
 private:
     // What was given but is not logged yet: messages as they are, or the rest of a read.

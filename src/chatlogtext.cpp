@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace ChatLogText {
 
@@ -13,8 +14,7 @@ static int unitSize(Encoding encoding)
     return encoding == Encoding::Utf8 ? 1 : 2;
 }
 
-// Offset just after the last line feed, or 0 when there is none.
-static qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding)
+qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Utf8:
@@ -34,8 +34,7 @@ static qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding)
     return 0;
 }
 
-// Offset just after the first line feed, or 0 when there is none.
-static qint64 afterFirstLineFeed(QByteArrayView bytes, Encoding encoding)
+qint64 afterFirstLineFeed(QByteArrayView bytes, Encoding encoding)
 {
     if (encoding == Encoding::Utf8)
         return bytes.indexOf('\n') + 1;
@@ -73,15 +72,24 @@ static qint64 wholeCharacters(QByteArrayView bytes, Encoding encoding)
     return end;
 }
 
-static QString decode(QByteArrayView bytes, Encoding encoding)
+static QStringConverter::Encoding converterEncoding(Encoding encoding)
 {
-    const QStringConverter::Encoding converterEncoding = encoding == Encoding::Utf8
-            ? QStringConverter::Utf8
+    return encoding == Encoding::Utf8       ? QStringConverter::Utf8
             : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
                                             : QStringConverter::Utf16BE;
+}
+
+QByteArray encode(QStringView text, Encoding encoding)
+{
+    QStringEncoder encoder(converterEncoding(encoding), QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+static QString decode(QByteArrayView bytes, Encoding encoding)
+{
     // The file's own mark is skipped before decoding; a U+FEFF here belongs to a line, and
     // every read must keep it alike, wherever it started.
-    QStringDecoder decoder(converterEncoding,
+    QStringDecoder decoder(converterEncoding(encoding),
                            QStringConverter::Flag::Stateless
                                    | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);

@@ -47,6 +47,13 @@ QStringList linesOf(QByteArrayView complete, Encoding encoding);
 // maximum bytes, or, when a line is longer, to the end of that line; all bytes without a line feed.
 qint64 sliceLength(QByteArrayView bytes, Encoding encoding, qint64 maximum);
 
+// The offset just after the first or the last line feed of bytes that start at a character
+// boundary, or 0 when they hold none.
+qint64 afterFirstLineFeed(QByteArrayView bytes, Encoding encoding);
+qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding);
+// The bytes of text in the encoding.
+QByteArray encode(QStringView text, Encoding encoding);
+
 // Where reading resumes in a file whose first size bytes are skipped: just after the last line
 // feed among the last bytes, so that a line being written now is later read whole, or at the last
 // character boundary when there is none.

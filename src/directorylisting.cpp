@@ -22,6 +22,7 @@ void DirectoryListing::refresh(const QString &directory, Watch watch)
     listedModified = modified;
     listedAt = now;
     stale = false;
+    ++listings;
     newestFiles.clear();
 }
 

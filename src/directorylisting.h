@@ -27,6 +27,9 @@ public:
     void refresh(const QString &directory, Watch watch);
 
     bool isOf(const QString &directory) const { return directory == listedDirectory; }
+    const QString &directory() const { return listedDirectory; }
+    // Counts the listings, so that a reader of fileNames() can tell when they may have changed.
+    quint64 generation() const { return listings; }
 
     // The names of the files in the directory as last listed, in no particular order.
     const QStringList &fileNames() const { return names; }
@@ -40,6 +43,7 @@ private:
     QDateTime listedModified;
     QDateTime listedAt;
     bool stale = true;
+    quint64 listings = 0;
     QHash<QString, QString> newestFiles;
 };
 

@@ -7,17 +7,32 @@
 #include "activitylog.h"
 #include "afterfirstpaint.h"
 #include "alertspeech.h"
+#include "characterlocations.h"
 #include "chatlogdirectory.h"
+#include "distancealert.h"
 #include "sharedfile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QLabel>
 #include <QScopedValueRollback>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+// The one setting kept between runs: the range of distance alerts, in the platform's usual place
+// for settings, in its default format.
+static const QString alertJumpsKey = QStringLiteral("alertJumps");
+
+static std::unique_ptr<QSettings> settings()
+{
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                       QStringLiteral("chatlog-sentinel"),
+                                       QStringLiteral("chatlog-sentinel"));
+}
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -30,10 +45,13 @@ MainWindow::MainWindow(QWidget *parent)
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     ui->setupUi(this);
     activityLog = new ActivityLog(ui->textBrowserLogOutput);
-    connect(activityLog, &ActivityLog::linesLogged, this, [this](const QStringList &lines) {
-        for (const QString &line : lines)
-            checkAndReadAlertKeywords(line);
-    });
+    connect(activityLog, &ActivityLog::linesLogged, this,
+            [this](const QString &channel, const QStringList &lines) {
+                for (const QString &line : lines) {
+                    checkAndReadAlertKeywords(line);
+                    checkDistanceAlert(channel, line);
+                }
+            });
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
     const auto markAlertsChanged = [this] {
         alertMatcherStale = true;
@@ -58,9 +76,22 @@ MainWindow::MainWindow(QWidget *parent)
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
     connect(alertSpeech, &AlertSpeech::message, this, &MainWindow::logMessage);
+    labelLocations = new QLabel(ui->statusbar);
+    labelLocations->setObjectName(QStringLiteral("labelLocations"));
+    ui->statusbar->addPermanentWidget(labelLocations);
+    ui->spinBoxAlertJumps->setValue(settings()->value(alertJumpsKey, DistanceAlert::off).toInt());
+    showAlertJumps(ui->spinBoxAlertJumps->value());
+    connect(ui->spinBoxAlertJumps, &QSpinBox::valueChanged, this, [this](int jumps) {
+        settings()->setValue(alertJumpsKey, jumps);
+        showAlertJumps(jumps);
+        setAlertJumps(jumps);
+    });
     // Made once the window shows, so that a failure is told at once and the first alert finds
-    // the engine ready.
-    callAfterFirstPaint(this, [this] { alertSpeech->start(); });
+    // the engine ready; the map is loaded then too.
+    callAfterFirstPaint(this, [this] {
+        alertSpeech->start();
+        setAlertJumps(ui->spinBoxAlertJumps->value());
+    });
 }
 
 MainWindow::~MainWindow()
@@ -110,6 +141,11 @@ void MainWindow::checkFileUpdates()
     const QScopedValueRollback<bool> inPoll(polling, true);
     const QScopedValueRollback<bool> looked(listingLookedAtThisPoll, false);
     const QString directory = chatLogDirectoryPath();
+    // First, so that the lines of this poll are measured from where the characters are now.
+    if (characterLocations) {
+        refreshListing(directory);
+        characterLocations->poll(listing, QDateTime::currentDateTimeUtc());
+    }
     for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
         const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
         const QString fileName = findLatestLogFile(directory, channel);
@@ -242,4 +278,65 @@ void MainWindow::checkAndReadAlertKeywords(const QString &line)
         if (ui->checkBoxAlertOn->isChecked())
             alertSpeech->say(alertMatcher.spokenText(entry));
     }
+}
+
+void MainWindow::showAlertJumps(int jumps)
+{
+    ui->spinBoxAlertJumps->setSuffix(jumps == 1 ? tr(" jump") : tr(" jumps"));
+}
+
+// Off, nothing of distance alerts runs, and the program does all it did without them.
+void MainWindow::setAlertJumps(int jumps)
+{
+    if (jumps == DistanceAlert::off) {
+        delete characterLocations;
+        characterLocations = nullptr;
+        distanceAlert.reset();
+        labelLocations->clear();
+        return;
+    }
+    if (starMap.isEmpty()) {
+        starMap = StarMap::load(StarMap::builtInPath);
+        if (starMap.isEmpty())
+            logMessage(QStringLiteral("Failed to load the map: ") + starMap.error());
+    }
+    if (!distanceAlert)
+        distanceAlert = std::make_unique<DistanceAlert>(starMap);
+    distanceAlert->setRange(jumps);
+    if (characterLocations)
+        return;
+    characterLocations = new CharacterLocations(this);
+    connect(characterLocations, &CharacterLocations::characterFound, this,
+            [this](const QString &name) { distanceAlert->addOwnCharacter(name); });
+    connect(characterLocations, &CharacterLocations::locationChanged, this,
+            &MainWindow::showLocation);
+    connect(characterLocations, &CharacterLocations::fileFailed, this, [this](const QString &path) {
+        logMessage(QStringLiteral("Failed to open file: ") + path);
+    });
+    refreshListing(chatLogDirectoryPath());
+    characterLocations->poll(listing, QDateTime::currentDateTimeUtc());
+}
+
+void MainWindow::showLocation(const QString &character, const QString &system)
+{
+    distanceAlert->setLocation(character, system);
+    if (system.isEmpty())
+        logMessage(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
+    else if (starMap.indexOfName(system) < 0)
+        logMessage(QStringLiteral("Location: %1 in %2, not on the map").arg(character, system));
+    else
+        logMessage(QStringLiteral("Location: %1 in %2").arg(character, system));
+    QStringList shown;
+    for (const CharacterLocations::Location &location : characterLocations->locations())
+        shown.append(location.character + QStringLiteral(": ") + location.system);
+    labelLocations->setText(shown.join(QStringLiteral(" \u00b7 ")));
+}
+
+void MainWindow::checkDistanceAlert(const QString &channel, const QString &line)
+{
+    if (!distanceAlert || !ui->checkBoxAlertOn->isChecked())
+        return;
+    const QString text = distanceAlert->textFor(channel, line, DistanceAlert::Clock::now());
+    if (!text.isEmpty())
+        alertSpeech->say(text);
 }

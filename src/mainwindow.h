@@ -7,6 +7,7 @@
 #include "alertmatcher.h"
 #include "chatlogtail.h"
 #include "directorylisting.h"
+#include "starmap.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -14,8 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
+class QLabel;
 class QListWidget;
 class QTimer;
 class Ui_MainWindow;
@@ -23,6 +27,8 @@ QT_END_NAMESPACE
 
 class ActivityLog;
 class AlertSpeech;
+class CharacterLocations;
+class DistanceAlert;
 
 class MainWindow : public QMainWindow
 {
@@ -51,6 +57,10 @@ private:
     void readNewLines(const QString &channel, const QString &path);
     void loadAlertKeywords(const QString &path);
     void checkAndReadAlertKeywords(const QString &line);
+    void showAlertJumps(int jumps);
+    void setAlertJumps(int jumps);
+    void showLocation(const QString &character, const QString &system);
+    void checkDistanceAlert(const QString &channel, const QString &line);
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
@@ -74,6 +84,13 @@ private:
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;
+    // Distance alerts. The map is loaded when a range is first chosen; the locations and the
+    // alert's rules exist while one is.
+    StarMap starMap;
+    CharacterLocations *characterLocations = nullptr;
+    std::unique_ptr<DistanceAlert> distanceAlert;
+    // The locations, in the status bar.
+    QLabel *labelLocations = nullptr;
 };
 
 #endif // MAINWINDOW_H

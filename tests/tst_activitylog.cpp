@@ -156,15 +156,16 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
     QSignalSpy logged(log, &ActivityLog::linesLogged);
     // The lines are in the document when they are handed on.
     QStringList notYetLogged;
-    connect(log, &ActivityLog::linesLogged, this, [&](const QStringList &handed) {
-        const QStringList all = messages();
-        const QSet<QString> logged(all.cbegin(), all.cend());
-        for (const QString &line : handed) {
-            if (!logged.contains(QStringLiteral("New content in Local: ") + line)
-                && !logged.contains(QStringLiteral("New content in Corp: ") + line))
-                notYetLogged.append(line);
-        }
-    });
+    connect(log, &ActivityLog::linesLogged, this,
+            [&](const QString &channel, const QStringList &handed) {
+                const QStringList all = messages();
+                const QSet<QString> logged(all.cbegin(), all.cend());
+                for (const QString &line : handed) {
+                    if (!logged.contains(
+                                QStringLiteral("New content in %1: %2").arg(channel, line)))
+                        notYetLogged.append(line);
+                }
+            });
 
     log->log(QStringLiteral("before"));
     log->logRead(QStringLiteral("Local"), readOf(content));
@@ -184,10 +185,16 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
     else
         QCOMPARE(loggedAtOnce, 1 + count);
 
+    // Each line with its channel, as the log shows it.
     QStringList handedOn;
-    for (const QList<QVariant> &arguments : std::as_const(logged))
-        handedOn += arguments.at(0).toStringList();
-    QCOMPARE(handedOn, texts + QStringList{QStringLiteral("corp")});
+    for (const QList<QVariant> &arguments : std::as_const(logged)) {
+        for (const QString &line : arguments.at(1).toStringList())
+            handedOn.append(arguments.at(0).toString() + QStringLiteral(": ") + line);
+    }
+    QStringList expectedHandedOn;
+    for (const QString &text : std::as_const(texts))
+        expectedHandedOn.append(QStringLiteral("Local: ") + text);
+    QCOMPARE(handedOn, expectedHandedOn + QStringList{QStringLiteral("Corp: corp")});
     QCOMPARE(notYetLogged, QStringList());
 }
 

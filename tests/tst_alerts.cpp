@@ -3,13 +3,16 @@
 
 #include "alertspeech.h"
 #include "chatlogfixture.h"
+#include "distancealert.h"
 #include "mainwindow.h"
 #include "testsandbox.h"
 #include "windowprobe.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -33,12 +36,20 @@ private slots:
     void matching();
     void startIsReadAtEachHit();
     void listChangesAreMatched();
+    void distanceAlerts();
+    void distanceAlertsOff();
+    void rangeIsRemembered();
 
 private:
     // Monitors the channel Local, whose newest log file then receives the lines.
     void startMonitoring(MainWindow &window);
     void deliver(MainWindow &window, const QStringList &lines);
     static void setStart(MainWindow &window, bool on);
+    static void setRange(MainWindow &window, int jumps);
+    // A Local log of Kara Voss that says she is in Jita, and an empty log of the channel Intel.
+    void writeLocalAndIntel();
+    void report(MainWindow &window, const QString &message,
+                const QString &sender = QStringLiteral("Scout"));
 
     std::unique_ptr<TestSandbox> sandbox;
 };
@@ -80,6 +91,48 @@ void tst_Alerts::deliver(MainWindow &window, const QStringList &lines)
 void tst_Alerts::setStart(MainWindow &window, bool on)
 {
     window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(on);
+}
+
+void tst_Alerts::setRange(MainWindow &window, int jumps)
+{
+    window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"))->setValue(jumps);
+}
+
+static const QString karasLocal = QStringLiteral("Local_20240315_184502_1111.txt");
+static const QString intelFile = QStringLiteral("Intel_20240315_184502_1111.txt");
+
+static QByteArray entered(const QString &system)
+{
+    return ChatLogFixture::line(
+            Format::Client,
+            QStringLiteral("[ 2024.03.15 18:46:00 ] EVE System > Channel changed to Local : ")
+                    + system);
+}
+
+void tst_Alerts::writeLocalAndIntel()
+{
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList({"red:hostile"})));
+    // Today's session, so that no downtime has ended it.
+    const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
+    QVERIFY(sandbox->writeChatLog(karasLocal,
+                                  ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"),
+                                                            QStringLiteral("Kara Voss"))
+                                          + entered(QStringLiteral("Jita"))));
+    QVERIFY(QFile::rename(sandbox->chatLogPath() + u'/' + karasLocal,
+                          sandbox->chatLogPath() + QStringLiteral("/Local_") + today
+                                  + QStringLiteral("_1111.txt")));
+    QVERIFY(sandbox->writeChatLog(
+            intelFile, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"))));
+}
+
+void tst_Alerts::report(MainWindow &window, const QString &message, const QString &sender)
+{
+    QVERIFY(sandbox->appendChatLog(intelFile,
+                                   ChatLogFixture::line(Format::Client,
+                                                        QStringLiteral("[ 2024.03.15 18:47:00 ] ")
+                                                                + sender + QStringLiteral(" > ")
+                                                                + message)));
+    QVERIFY(WindowProbe::poll(&window));
 }
 
 void tst_Alerts::loading_data()
@@ -271,6 +324,87 @@ void tst_Alerts::listChangesAreMatched()
     deliver(window, {"blue green"});
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
              QStringList({"red", "blue", "gold,rich", "green", "green"}));
+}
+
+static QString locationsShown(const MainWindow &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("labelLocations"))->text();
+}
+
+void tst_Alerts::distanceAlerts()
+{
+    writeLocalAndIntel();
+    MainWindow window;
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
+    QVERIFY(WindowProbe::poll(&window));
+    setStart(window, true);
+    setRange(window, 3);
+    const QStringList before = WindowProbe::logMessages(&window);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    QCOMPARE(WindowProbe::logMessages(&window).mid(before.size()),
+             QStringList{QStringLiteral("Location: Kara Voss in Jita")});
+
+    report(window, QStringLiteral("Sobaseki +3 red"));
+    report(window, QStringLiteral("Amarr +10"));
+    // She jumps; the next report is measured from there.
+    const QString local = QDir(sandbox->chatLogPath())
+                                  .entryList({QStringLiteral("Local_*")}, QDir::Files)
+                                  .first();
+    QVERIFY(sandbox->appendChatLog(local, entered(QStringLiteral("Perimeter"))));
+    report(window, QStringLiteral("Jita gate camp"));
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Perimeter"));
+    QCOMPARE(WindowProbe::logMessages(&window).filter(QStringLiteral("Location: ")),
+             QStringList({QStringLiteral("Location: Kara Voss in Jita"),
+                          QStringLiteral("Location: Kara Voss in Perimeter")}));
+    // Her own lines, and the range 0.
+    report(window, QStringLiteral("New Caldari"), QStringLiteral("Kara Voss"));
+    setRange(window, 0);
+    report(window, QStringLiteral("Sobaseki again, and Perimeter"));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList({QStringLiteral("red,hostile"), QStringLiteral("Sobaseki, 1 jump"),
+                          QStringLiteral("Jita, 1 jump"), QStringLiteral("Perimeter, in system")}));
+}
+
+// Off, the window does what it did before there were distance alerts.
+void tst_Alerts::distanceAlertsOff()
+{
+    writeLocalAndIntel();
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
+    setStart(window, true);
+    QVERIFY(WindowProbe::poll(&window));
+    report(window, QStringLiteral("Jita red"));
+    QTest::qWait(50);
+    QCOMPARE(WindowProbe::logMessages(&window).filter(QStringLiteral("Location: ")), QStringList());
+    QCOMPARE(locationsShown(window), QString());
+
+    setRange(window, 3);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    setRange(window, DistanceAlert::off);
+    QCOMPARE(locationsShown(window), QString());
+    report(window, QStringLiteral("Jita red again"));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList({QStringLiteral("red,hostile"), QStringLiteral("red,hostile")}));
+}
+
+void tst_Alerts::rangeIsRemembered()
+{
+    writeLocalAndIntel();
+    {
+        MainWindow window;
+        setRange(window, 4);
+    }
+    MainWindow window;
+    auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
+    QCOMPARE(range->value(), 4);
+    QCOMPARE(range->text(), QStringLiteral("4 jumps"));
+    // In force once the window shows.
+    window.show();
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    range->setValue(1);
+    QCOMPARE(range->text(), QStringLiteral("1 jump"));
 }
 
 QTEST_MAIN(tst_Alerts)

@@ -6,6 +6,7 @@
 #include "testsandbox.h"
 #include "windowprobe.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -18,6 +19,7 @@ class tst_EndToEnd : public QObject
 
 private slots:
     void monitorsSpeaksAndFollowsRotation();
+    void speaksSystemsNearTheCharacters();
     void quitsWhileSpeechConnects();
 };
 
@@ -125,6 +127,105 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     session.ask({QStringLiteral("close")});
     QVERIFY(session.process.waitForFinished(10000));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(session.process.exitCode(), 0);
+}
+
+// A scout reports systems in an intel channel while the player's characters move.
+void tst_EndToEnd::speaksSystemsNearTheCharacters()
+{
+    TestSandbox sandbox;
+    QVERIFY(sandbox.makeChatLogDirectory());
+    // Sessions of today, which no downtime has ended.
+    const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
+    const QString karasLocal = QStringLiteral("Local_%1_1111.txt").arg(today);
+    const QString ivosLocal = QStringLiteral("Local_%1_2222.txt").arg(today);
+    const QString intel = QStringLiteral("Intel_20240315_184502_1111.txt");
+    const auto entered = [](const QString &system) {
+        return ChatLogFixture::line(
+                Format::Client,
+                QStringLiteral("[ 2024.03.15 18:46:00 ] EVE System > Channel changed to Local : ")
+                        + system);
+    };
+    const auto localLog = [&](const QString &listener, const QString &system) {
+        return ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"), listener)
+                + entered(system);
+    };
+    QVERIFY(sandbox.writeChatLog(karasLocal,
+                                 localLog(QStringLiteral("Kara Voss"), QStringLiteral("Jita"))));
+    QVERIFY(sandbox.writeChatLog(
+            intel, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"))));
+    QVERIFY(sandbox.writeWorkFile(QStringLiteral("alert.list"), "red:hostile\n"));
+
+    ProgramSession session(QStringLiteral(CHATLOG_SENTINEL_EXECUTABLE), sandbox.workPath());
+    QVERIFY2(session.process.waitForStarted(), qPrintable(session.process.errorString()));
+    QCOMPARE(session.ask({QStringLiteral("text"), QStringLiteral("spinBoxAlertJumps")}).toString(),
+             QStringLiteral("Off"));
+    QVERIFY(session.ask({QStringLiteral("check"), QStringLiteral("checkBoxAlertOn"), true})
+                    .toBool());
+    QVERIFY(session.addChannel(QStringLiteral("Intel")));
+    const QString started
+            = QStringLiteral("Started watching file: ") + sandbox.chatLogPath() + u'/' + intel;
+    QTRY_VERIFY_WITH_TIMEOUT(session.messages().contains(started), 10000);
+    const auto report = [&](const QString &message) {
+        return sandbox.appendChatLog(
+                intel,
+                ChatLogFixture::line(Format::Client,
+                                     QStringLiteral("[ 2024.03.15 18:47:00 ] Scout > ") + message));
+    };
+    const auto spoken = [&] {
+        return sandbox.spokenTexts();
+    };
+    const auto located = [&] {
+        return session.ask({QStringLiteral("text"), QStringLiteral("labelLocations")}).toString();
+    };
+
+    // Off: the keyword alert only, and nothing of the characters' whereabouts.
+    QVERIFY(report(QStringLiteral("Sobaseki +3 red")));
+    QTRY_COMPARE_WITH_TIMEOUT(spoken(), QStringList{QStringLiteral("red,hostile")}, 10000);
+    QCOMPARE(session.messages().filter(QStringLiteral("Location")), QStringList());
+    QCOMPARE(located(), QString());
+
+    QCOMPARE(session.ask({QStringLiteral("value"), QStringLiteral("spinBoxAlertJumps"), 3}).toInt(),
+             3);
+    QTRY_COMPARE_WITH_TIMEOUT(located(), QStringLiteral("Kara Voss: Jita"), 10000);
+    QStringList expected{QStringLiteral("red,hostile")};
+    QVERIFY(report(QStringLiteral("Sobaseki +1")));
+    expected.append(QStringLiteral("Sobaseki, 1 jump"));
+    QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
+
+    // Four jumps away: nothing. She jumps, and it is three.
+    QVERIFY(report(QStringLiteral("Uitra 2 neuts")));
+    QVERIFY(sandbox.appendChatLog(karasLocal, entered(QStringLiteral("Perimeter"))));
+    QTRY_COMPARE_WITH_TIMEOUT(located(), QStringLiteral("Kara Voss: Perimeter"), 10000);
+    QVERIFY(report(QStringLiteral("uitra 2 neuts")));
+    expected.append(QStringLiteral("Uitra, 3 jumps"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
+
+    // A second client logs in: the nearer character is named.
+    QVERIFY(sandbox.writeChatLog(ivosLocal,
+                                 localLog(QStringLiteral("Ivo Renn"), QStringLiteral("Amarr"))));
+    QTRY_COMPARE_WITH_TIMEOUT(located(),
+                              QStringLiteral("Ivo Renn: Amarr \u00b7 Kara Voss: Perimeter"), 10000);
+    QVERIFY(report(QStringLiteral("Kor-Azor Prime +5")));
+    expected.append(QStringLiteral("Kor-Azor Prime, 1 jump from Ivo Renn"));
+    QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
+    QCOMPARE(session.messages().filter(QStringLiteral("Location: ")),
+             QStringList({QStringLiteral("Location: Kara Voss in Jita"),
+                          QStringLiteral("Location: Kara Voss in Perimeter"),
+                          QStringLiteral("Location: Ivo Renn in Amarr")}));
+
+    // Off again: only the keyword alert.
+    QCOMPARE(
+            session.ask({QStringLiteral("value"), QStringLiteral("spinBoxAlertJumps"), -1}).toInt(),
+            -1);
+    QVERIFY(report(QStringLiteral("Perimeter red")));
+    expected.append(QStringLiteral("red,hostile"));
+    QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
+    QCOMPARE(located(), QString());
+
+    session.ask({QStringLiteral("close")});
+    QVERIFY(session.process.waitForFinished(10000));
     QCOMPARE(session.process.exitCode(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -94,7 +95,9 @@ void tst_MainWindow::widgetTree_data()
     row("listWidgetChatChannels", "QListWidget", "centralwidget");
     row("verticalLayout", "QVBoxLayout", "horizontalLayout");
     row("pushButtonAddChannel", "QPushButton", "centralwidget");
+    row("horizontalLayout_3", "QHBoxLayout", "verticalLayout");
     row("checkBoxAlertOn", "QCheckBox", "centralwidget");
+    row("spinBoxAlertJumps", "QSpinBox", "centralwidget");
     row("listWidgetChannelMonitors", "QListWidget", "centralwidget");
     row("horizontalLayout_2", "QHBoxLayout", "verticalLayout_2");
     row("textBrowserLogOutput", "QTextBrowser", "centralwidget");
@@ -164,7 +167,8 @@ void tst_MainWindow::layoutOrder()
           {form->listWidgetChatChannels, form->verticalLayout, form->listWidgetChannelMonitors});
     check(form->horizontalLayout_2, {form->textBrowserLogOutput, form->listWidgetAlertKeyword});
     check(form->verticalLayout,
-          {nullptr, form->pushButtonAddChannel, nullptr, form->checkBoxAlertOn, nullptr});
+          {nullptr, form->pushButtonAddChannel, nullptr, form->horizontalLayout_3, nullptr});
+    check(form->horizontalLayout_3, {form->checkBoxAlertOn, form->spinBoxAlertJumps});
 
     const QList<QSpacerItem *> spacers
             = {form->verticalSpacer, form->verticalSpacer_2, form->verticalSpacer_3};
@@ -192,6 +196,11 @@ void tst_MainWindow::initialState()
     auto *start = child<QCheckBox>(window, "checkBoxAlertOn");
     QCOMPARE(start->text(), QStringLiteral("Start"));
     QVERIFY(!start->isChecked());
+    // Distance alerts are off at a first start, and go up to 10 jumps.
+    auto *jumps = child<QSpinBox>(window, "spinBoxAlertJumps");
+    QCOMPARE(jumps->text(), QStringLiteral("Off"));
+    QCOMPARE(jumps->minimum(), -1);
+    QCOMPARE(jumps->maximum(), 10);
     auto *about = child<QMenu>(window, "menuAbout");
     auto *update = child<QAction>(window, "actionUpdate");
     QCOMPARE(about->title(), QStringLiteral("About"));
@@ -219,6 +228,9 @@ void tst_MainWindow::textsAreTranslatable()
     QCOMPARE(child<QPushButton>(window, "pushButtonAddChannel")->text(),
              QStringLiteral("[Add ->]"));
     QCOMPARE(child<QCheckBox>(window, "checkBoxAlertOn")->text(), QStringLiteral("[Start]"));
+    auto *jumps = child<QSpinBox>(window, "spinBoxAlertJumps");
+    QCOMPARE(jumps->specialValueText(), QStringLiteral("[Off]"));
+    QCOMPARE(jumps->suffix(), QStringLiteral("[ jumps]"));
     QCOMPARE(child<QMenu>(window, "menuAbout")->title(), QStringLiteral("[About]"));
 }
 

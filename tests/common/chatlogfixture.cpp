@@ -7,7 +7,7 @@
 
 namespace ChatLogFixture {
 
-static QStringList headerLines(const QString &channel)
+static QStringList headerLines(const QString &channel, const QString &listener)
 {
     const QString rule = QStringLiteral("        ") + QString(63, u'-');
     return {QString(),
@@ -15,7 +15,7 @@ static QStringList headerLines(const QString &channel)
             rule,
             QStringLiteral("          Channel ID:      local"),
             QStringLiteral("          Channel Name:    ") + channel,
-            QStringLiteral("          Listener:        Some Pilot"),
+            QStringLiteral("          Listener:        ") + listener,
             QStringLiteral("          Session started: 2024.03.15 18:45:02"),
             rule,
             QString()};
@@ -28,12 +28,12 @@ QByteArray encode(Format format, const QString &text)
     return encoder.encode(text);
 }
 
-QByteArray fileStart(Format format, const QString &channel)
+QByteArray fileStart(Format format, const QString &channel, const QString &listener)
 {
     if (format == Format::Utf8)
         return QByteArray();
     QByteArray bytes("\xFF\xFE", 2);
-    const QStringList lines = headerLines(channel);
+    const QStringList lines = headerLines(channel, listener);
     for (int i = 0; i < lines.size(); ++i) {
         // The client ends the first two header lines in CR LF and the rest in LF.
         bytes += encode(format, lines[i] + (i < 2 ? QStringLiteral("\r\n") : QStringLiteral("\n")));
@@ -41,9 +41,9 @@ QByteArray fileStart(Format format, const QString &channel)
     return bytes;
 }
 
-QStringList startLines(Format format, const QString &channel)
+QStringList startLines(Format format, const QString &channel, const QString &listener)
 {
-    return format == Format::Utf8 ? QStringList() : headerLines(channel);
+    return format == Format::Utf8 ? QStringList() : headerLines(channel, listener);
 }
 
 QByteArray line(Format format, const QString &text)

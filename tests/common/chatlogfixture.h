@@ -15,10 +15,13 @@ namespace ChatLogFixture {
 
 enum class Format { Client, Utf8 };
 
-// How a file starts: the mark and the header for the client's format, nothing for UTF-8.
-QByteArray fileStart(Format format, const QString &channel);
+// How a file starts: the mark and the header for the client's format, nothing for UTF-8; the
+// header names the listener.
+QByteArray fileStart(Format format, const QString &channel,
+                     const QString &listener = QStringLiteral("Some Pilot"));
 // The lines that the start of a file is read as.
-QStringList startLines(Format format, const QString &channel);
+QStringList startLines(Format format, const QString &channel,
+                       const QString &listener = QStringLiteral("Some Pilot"));
 
 // One chat line as written to the file, line end included.
 QByteArray line(Format format, const QString &text);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 #include <QTest>
 
 #ifdef Q_OS_WIN
@@ -42,6 +43,11 @@ TestSandbox::TestSandbox()
     qputenv("CHATLOG_SENTINEL_TTS_EVENTS",
             QFile::encodeName(m_root.filePath(QStringLiteral("engines.log"))));
     QDir::setCurrent(workPath());
+    // Settings in files of the home's, on every platform, even where the program keeps them in
+    // the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       homePath() + QStringLiteral("/.config"));
 #ifdef Q_OS_WIN
     if (!redirectDocuments(homePath() + QStringLiteral("/Documents")))
         qFatal("test sandbox: cannot redirect the Documents folder");

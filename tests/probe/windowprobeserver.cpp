@@ -12,11 +12,13 @@
 #include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <cerrno>
@@ -180,6 +182,16 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         list->setCurrentItem(items.first());
         return true;
     }
+    if (auto *spinBox = window->findChild<QSpinBox *>(name)) {
+        if (verb == QLatin1String("value")) {
+            spinBox->setValue(command.at(2).toInt());
+            return spinBox->value();
+        }
+        if (verb == QLatin1String("text"))
+            return spinBox->text();
+    }
+    if (auto *label = window->findChild<QLabel *>(name); label && verb == QLatin1String("text"))
+        return label->text();
     auto *button = window->findChild<QAbstractButton *>(name);
     if (!button)
         return QJsonValue::Undefined;

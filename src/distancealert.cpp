@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "distancealert.h"
+#include "chatline.h"
+#include "starmap.h"
+
+DistanceAlert::DistanceAlert(const StarMap &map)
+    : map(map)
+{ }
+
+void DistanceAlert::setRange(int range)
+{
+    jumps = qMax(range, off);
+    for (Character &character : characters)
+        updateReach(character);
+    updateNearby();
+}
+
+void DistanceAlert::setLocation(const QString &name, const QString &system)
+{
+    auto character = std::find_if(characters.begin(), characters.end(),
+                                  [&](const Character &known) { return known.name == name; });
+    if (character == characters.end()) {
+        if (system.isEmpty())
+            return;
+        characters.append({name, QString(), {}});
+        character = characters.end() - 1;
+    }
+    character->system = system;
+    updateReach(*character);
+    updateNearby();
+}
+
+void DistanceAlert::updateReach(Character &character)
+{
+    character.reach.clear();
+    const int at = character.system.isEmpty() ? -1 : map.indexOfName(character.system);
+    if (at < 0)
+        return;
+    for (const StarMap::Reach &reach : map.within(at, jumps))
+        character.reach.insert(reach.system, reach.jumps);
+}
+
+void DistanceAlert::updateNearby()
+{
+    QSet<int> nearby;
+    for (const Character &character : std::as_const(characters)) {
+        for (auto it = character.reach.cbegin(); it != character.reach.cend(); ++it)
+            nearby.insert(it.key());
+    }
+    finder.setNearby(nearby.values());
+}
+
+static bool isClearOrQuestion(QStringView message)
+{
+    if (message.trimmed().endsWith(u'?'))
+        return true;
+    for (const QStringView word : SystemNameFinder::words(message)) {
+        for (const QStringView clear : {u"clr", u"clear", u"status"}) {
+            if (word.compare(clear, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString DistanceAlert::textFor(QStringView channel, QStringView line, Clock::time_point now)
+{
+    if (jumps == off || channel == u"Local")
+        return QString();
+    const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
+    if (!parts || parts->sender == ChatLine::systemSender
+        || ownCharacters.contains(parts->sender.toString()) || isClearOrQuestion(parts->message))
+        return QString();
+
+    const QList<SystemNameFinder::Mention> mentions = finder.find(parts->message);
+    const bool namesASystem = std::any_of(mentions.cbegin(), mentions.cend(),
+                                          [](const auto &mention) { return !mention.gate; });
+    const Character *from = nullptr;
+    int system = -1;
+    int distance = -1;
+    for (const SystemNameFinder::Mention &mention : mentions) {
+        if (namesASystem && mention.gate)
+            continue;
+        for (const Character &character : std::as_const(characters)) {
+            const int away = character.reach.value(mention.system, -1);
+            if (away >= 0 && (distance < 0 || away < distance)) {
+                from = &character;
+                system = mention.system;
+                distance = away;
+            }
+        }
+    }
+    if (!from)
+        return QString();
+    const auto said = lastSaid.constFind(system);
+    if (said != lastSaid.cend() && now - *said < repeatInterval)
+        return QString();
+    lastSaid.insert(system, now);
+
+    QString text = map.system(system).name + QStringLiteral(", ");
+    if (distance == 0)
+        text += QStringLiteral("in system");
+    else if (distance == 1)
+        text += QStringLiteral("1 jump");
+    else
+        text += QStringLiteral("%1 jumps").arg(distance);
+    const auto located
+            = std::count_if(characters.cbegin(), characters.cend(),
+                            [](const Character &character) { return !character.system.isEmpty(); });
+    if (located >= 2)
+        text += QStringLiteral(" from ") + from->name;
+    return text;
+}

@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#ifndef DISTANCEALERT_H
+#define DISTANCEALERT_H
+
+#include "systemnamefinder.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+
+class StarMap;
+
+// What is said when a chat line names a solar system near one of the player's characters.
+//
+// Its rules:
+// - With the range off, nothing. Otherwise a chat line of any channel but Local is looked at,
+//   unless it comes from the game itself ("EVE System") or from one of the player's own
+//   characters, or is a clear or a question: the word "clr", "clear" or "status" in any case, or
+//   a message that ends with "?".
+// - Of the systems that its message names (SystemNameFinder), those within range jumps of a
+//   located character count; a system named as a gate counts only when the message names no
+//   system otherwise. The nearest is said, the first named on a tie, with its distance from the
+//   nearest character, the first located on a tie: "<System>, in system", "<System>, 1 jump" or
+//   "<System>, <n> jumps", the name as the map spells it; where two or more characters have a
+//   location, " from <character>" follows.
+// - A system said is not said again within repeatInterval.
+// - A location that the map does not know still counts as a location, and reaches nothing.
+class DistanceAlert
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int off = -1;
+    static constexpr std::chrono::seconds repeatInterval{60};
+
+    // The map must outlive the alert.
+    explicit DistanceAlert(const StarMap &map);
+    DistanceAlert(const DistanceAlert &) = delete;
+    DistanceAlert &operator=(const DistanceAlert &) = delete;
+
+    void setRange(int jumps);
+    int range() const { return jumps; }
+
+    // The system that the character's Local log names, or an empty one for none.
+    void setLocation(const QString &character, const QString &system);
+    void addOwnCharacter(const QString &name) { ownCharacters.insert(name); }
+
+    // What to say for a new line of the channel, or an empty text; a text given counts as said
+    // at now.
+    QString textFor(QStringView channel, QStringView line, Clock::time_point now);
+
+private:
+    struct Character
+    {
+        QString name;
+        QString system; // as the Local log names it; empty while it has no location
+        // System to jumps, for the systems within range.
+        QHash<int, int> reach;
+    };
+
+    void updateReach(Character &character);
+    void updateNearby();
+
+    const StarMap &map;
+    SystemNameFinder finder{map};
+    int jumps = off;
+    // In the order in which they were first located.
+    QList<Character> characters;
+    QSet<QString> ownCharacters;
+    QHash<int, Clock::time_point> lastSaid;
+};
+
+#endif // DISTANCEALERT_H

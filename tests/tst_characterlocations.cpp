@@ -1,0 +1,407 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "characterlocations.h"
+#include "chatlogfixture.h"
+#include "directorylisting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using Format = ChatLogFixture::Format;
+
+class tst_CharacterLocations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void enteredSystem_data();
+    void enteredSystem();
+    void lastDowntime_data();
+    void lastDowntime();
+    void lastLocationOfALog_data();
+    void lastLocationOfALog();
+    void severalCharacters();
+    void newestLogOfEachCharacter();
+    void followsNewLinesOnce();
+    void newLineWinsOverBackwardRead();
+    void sessionsEndAtDowntime();
+    void oldFileNamesAreOneCharacter();
+    void hugeLogIsReadInTurns();
+    void logThatCannotBeOpened();
+
+private:
+    QString write(const QString &name, const QByteArray &content) const;
+    bool append(const QString &name, const QByteArray &content) const;
+    // Polls as the window does, and lets the backward reads end.
+    void poll(CharacterLocations &locations, const QDateTime &now);
+    static QStringList shown(const CharacterLocations &locations);
+
+    std::unique_ptr<QTemporaryDir> directory;
+    DirectoryListing listing;
+};
+
+static const QDateTime evening(QDate(2024, 3, 15), QTime(20, 0), QTimeZone::utc());
+
+static QByteArray entered(const QString &system, Format format = Format::Client)
+{
+    return ChatLogFixture::line(
+            format,
+            QStringLiteral("[ 2024.03.15 18:46:00 ] EVE System > Channel changed to Local : ")
+                    + system);
+}
+
+static QByteArray said(const QString &text)
+{
+    return ChatLogFixture::line(Format::Client,
+                                QStringLiteral("[ 2024.03.15 18:46:01 ] Pilot > ") + text);
+}
+
+static QByteArray localLog(const QString &listener, const QByteArray &lines)
+{
+    return ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"), listener) + lines;
+}
+
+void tst_CharacterLocations::init()
+{
+    directory = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory->isValid());
+    listing = DirectoryListing();
+}
+
+QString tst_CharacterLocations::write(const QString &name, const QByteArray &content) const
+{
+    QFile file(directory->filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+bool tst_CharacterLocations::append(const QString &name, const QByteArray &content) const
+{
+    QFile file(directory->filePath(name));
+    return file.open(QIODevice::Append) && file.write(content) == content.size();
+}
+
+void tst_CharacterLocations::poll(CharacterLocations &locations, const QDateTime &now)
+{
+    listing.invalidate();
+    listing.refresh(directory->path(), DirectoryListing::Unwatched);
+    locations.poll(listing, now);
+    QTRY_VERIFY(!locations.isSearching());
+}
+
+QStringList tst_CharacterLocations::shown(const CharacterLocations &locations)
+{
+    QStringList texts;
+    for (const CharacterLocations::Location &location : locations.locations())
+        texts.append(location.character + QStringLiteral(": ") + location.system);
+    return texts;
+}
+
+void tst_CharacterLocations::enteredSystem_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+
+    const QString stamp = QStringLiteral("\uFEFF[ 2017.07.11 20:16:57 ] ");
+    const auto row = [&](const char *name, const QString &rest, const char *expected) {
+        QTest::newRow(name) << stamp + rest << QString::fromUtf8(expected);
+    };
+    row("English", "EVE System > Channel changed to Local : N-7ECY", "N-7ECY");
+    row("blanks in the name", "EVE System > Channel changed to Local : Old Man Star",
+        "Old Man Star");
+    row("a star after the name", "EVE System > Channel changed to Local : Jita*", "Jita");
+    row("a full-width colon", "EVE System > Channel changed to Local \uFF1A Jita", "Jita");
+    row("a full-width colon, no blanks", "EVE System > Channel changed to Local\uFF1AJita", "Jita");
+    row("German", "EVE System > Kanal gewechselt zu Lokal (local) : Amarr", "Amarr");
+    row("German sender", "EVE-System > Kanal gewechselt zu Lokal (local) : Amarr*", "Amarr");
+    row("a wormhole", "EVE System > Channel changed to Local : J123456", "J123456");
+    QTest::newRow("without the line's mark") << QStringLiteral(
+            "[ 2017.07.11 20:16:57 ] EVE System > Channel changed to Local : Jita")
+                                             << QStringLiteral("Jita");
+    row("typed by a player", "Troll > Channel changed to Local : Jita", "");
+    row("the MOTD", "EVE System > Channel MOTD: welcome to Jita", "");
+    row("no system", "EVE System > Channel changed to Local : ", "");
+    row("no colon", "EVE System > Channel changed to Local Jita", "");
+    row("a star alone", "EVE System > Channel changed to Local : *", "");
+    QTest::newRow("a header line") << QStringLiteral("          Listener:        Jita") << "";
+    QTest::newRow("too long to be one")
+            << stamp + QStringLiteral("EVE System > Channel changed to Local : ")
+                    + QString(2000, u'x')
+            << "";
+}
+
+void tst_CharacterLocations::enteredSystem()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+    QCOMPARE(CharacterLocations::enteredSystem(line).value_or(QString()), expected);
+}
+
+void tst_CharacterLocations::lastDowntime_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("expected");
+    const QTimeZone utc = QTimeZone::utc();
+    const QDateTime downtime(QDate(2024, 3, 15), QTime(11, 0), utc);
+    QTest::newRow("just before") << QDateTime(QDate(2024, 3, 15), QTime(10, 59, 59), utc)
+                                 << downtime.addDays(-1);
+    QTest::newRow("at it") << downtime << downtime;
+    QTest::newRow("in the evening") << evening << downtime;
+    QTest::newRow("in another zone")
+            << QDateTime(QDate(2024, 3, 15), QTime(14, 30), QTimeZone(2 * 3600)) << downtime;
+}
+
+void tst_CharacterLocations::lastDowntime()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(CharacterLocations::lastDowntime(now), expected);
+}
+
+void tst_CharacterLocations::lastLocationOfALog_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray chatter = said(QStringLiteral("o7")) + said(QStringLiteral("Local: Jita?"));
+    QTest::newRow("one line") << localLog("Kara Voss", entered("Jita")) << "Kara Voss: Jita";
+    QTest::newRow("the last of several")
+            << localLog("Kara Voss", entered("Jita") + chatter + entered("Perimeter") + chatter)
+            << "Kara Voss: Perimeter";
+    QTest::newRow("none") << localLog("Kara Voss", chatter) << "";
+    QTest::newRow("a player's line after it") << localLog(
+            "Kara Voss",
+            entered("Jita") + said(QStringLiteral("EVE System > Channel changed to Local : X")))
+                                              << "Kara Voss: Jita";
+    QTest::newRow("a long chat line after it")
+            << localLog("Kara Voss", entered("Jita") + said(QString(10000, u'y')) + chatter)
+            << "Kara Voss: Jita";
+    QTest::newRow("a long line that begins like it") << localLog(
+            "Kara Voss",
+            entered("Jita")
+                    + ChatLogFixture::line(Format::Client,
+                                           QStringLiteral("[ 2024.03.15 18:46:00 ] EVE System > "
+                                                          "Channel changed to Local : ")
+                                                   + QString(20000, u'z')))
+                                                     << "Kara Voss: Jita";
+    QTest::newRow("the last line unfinished")
+            << localLog("Kara Voss", entered("Jita") + entered("Amarr").chopped(4))
+            << "Kara Voss: Jita";
+    QByteArray utf8Header = "\n\n        ---\n          Channel ID:      local\n"
+                            "          Listener:        Kara Voss\n        ---\n\n";
+    QTest::newRow("UTF-8") << utf8Header + entered("R\u00e9gion", Format::Utf8) + "\xc3\n"
+                           << "Kara Voss: R\u00e9gion";
+    QTest::newRow("no header") << entered("Jita") << "";
+}
+
+void tst_CharacterLocations::lastLocationOfALog()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+
+    write(QStringLiteral("Local_20240315_184502_1.txt"), content);
+    // Slices that cut lines and characters anywhere, and the usual one.
+    for (const qint64 slice :
+         {qint64(2), qint64(3), qint64(37), qint64(4096), CharacterLocations::defaultSliceSize}) {
+        CharacterLocations locations(nullptr, slice);
+        poll(locations, evening);
+        QCOMPARE(shown(locations), expected.isEmpty() ? QStringList() : QStringList{expected});
+    }
+}
+
+void tst_CharacterLocations::severalCharacters()
+{
+    write(QStringLiteral("Local_20240315_184502_1111.txt"), localLog("Kara Voss", entered("Jita")));
+    write(QStringLiteral("Local_20240315_190000_2222.txt"),
+          localLog("Ivo Renn", entered("Amarr") + said(QStringLiteral("hi"))));
+    write(QStringLiteral("Corp_20240315_190000_2222.txt"),
+          localLog("Ivo Renn", entered("Dodixie")));
+    CharacterLocations locations;
+    QSignalSpy found(&locations, &CharacterLocations::characterFound);
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList({"Ivo Renn: Amarr", "Kara Voss: Jita"}));
+    QCOMPARE(found.size(), 2);
+}
+
+void tst_CharacterLocations::newestLogOfEachCharacter()
+{
+    write(QStringLiteral("Local_20240315_120000_1111.txt"),
+          localLog("Kara Voss", entered("Amarr")));
+    write(QStringLiteral("Local_20240315_184502_1111.txt"), localLog("Kara Voss", entered("Jita")));
+    CharacterLocations locations;
+    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+
+    // The client restarted: a new log, which says where the character is again.
+    write(QStringLiteral("Local_20240315_193000_1111.txt"),
+          localLog("Kara Voss", entered("Jita") + said(QStringLiteral("back"))));
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+    // Another, which says nothing yet.
+    write(QStringLiteral("Local_20240315_194500_1111.txt"), localLog("Kara Voss", QByteArray()));
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList());
+    QVERIFY(append(QStringLiteral("Local_20240315_194500_1111.txt"), entered("Perimeter")));
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+
+    QStringList told;
+    for (const QList<QVariant> &change : std::as_const(changes))
+        told.append(change.at(0).toString() + u'=' + change.at(1).toString());
+    QCOMPARE(told, QStringList({"Kara Voss=Jita", "Kara Voss=", "Kara Voss=Perimeter"}));
+}
+
+void tst_CharacterLocations::followsNewLinesOnce()
+{
+    const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
+    write(log, localLog("Kara Voss", entered("Jita")));
+    CharacterLocations locations;
+    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
+    poll(locations, evening);
+
+    QVERIFY(append(log, entered("Perimeter") + said(QStringLiteral("hi"))));
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+    // A line written in two pieces, over two polls.
+    const QByteArray next = entered("Sobaseki");
+    QVERIFY(append(log, next.first(20)));
+    poll(locations, evening);
+    QVERIFY(append(log, next.sliced(20)));
+    poll(locations, evening);
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Sobaseki"});
+    QVERIFY(append(log, entered("Perimeter") + entered("Jita")));
+    poll(locations, evening);
+
+    QStringList told;
+    for (const QList<QVariant> &change : std::as_const(changes))
+        told.append(change.at(1).toString());
+    QCOMPARE(told, QStringList({"Jita", "Perimeter", "Sobaseki", "Jita"}));
+}
+
+void tst_CharacterLocations::newLineWinsOverBackwardRead()
+{
+    const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
+    write(log, localLog("Kara Voss", entered("Jita")));
+    CharacterLocations locations;
+    listing.refresh(directory->path(), DirectoryListing::Unwatched);
+    locations.poll(listing, evening);
+    QVERIFY(locations.isSearching());
+    QVERIFY(append(log, entered("Perimeter")));
+    locations.poll(listing, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+    QVERIFY(!locations.isSearching());
+    QTest::qWait(10);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+}
+
+void tst_CharacterLocations::sessionsEndAtDowntime()
+{
+    write(QStringLiteral("Local_20240315_105959_1111.txt"), localLog("Kara Voss", entered("Jita")));
+    write(QStringLiteral("Local_20240315_110000_2222.txt"), localLog("Ivo Renn", entered("Amarr")));
+    CharacterLocations locations;
+    QSignalSpy found(&locations, &CharacterLocations::characterFound);
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Ivo Renn: Amarr"});
+    // Both are still the player's characters.
+    QCOMPARE(found.size(), 2);
+
+    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
+    poll(locations, evening.addDays(1).addSecs(-9 * 3600 - 1));
+    QCOMPARE(shown(locations), QStringList{"Ivo Renn: Amarr"});
+    poll(locations, evening.addDays(1).addSecs(-9 * 3600));
+    QCOMPARE(shown(locations), QStringList());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(1).toString(), QString());
+}
+
+void tst_CharacterLocations::oldFileNamesAreOneCharacter()
+{
+    write(QStringLiteral("Local_20170711_201657.txt"), localLog("Old Timer", entered("N-7ECY")));
+    write(QStringLiteral("Local_20170711_180000.txt"), localLog("Old Timer", entered("Jita")));
+    write(QStringLiteral("Local_20170711_190000_.txt"), localLog("Nobody", entered("Amarr")));
+    CharacterLocations locations;
+    poll(locations, QDateTime(QDate(2017, 7, 11), QTime(22, 0), QTimeZone::utc()));
+    QCOMPARE(shown(locations), QStringList{"Old Timer: N-7ECY"});
+}
+
+void tst_CharacterLocations::hugeLogIsReadInTurns()
+{
+    const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
+    QByteArray chatter;
+    for (int i = 0; i < 1000; ++i)
+        chatter += said(QStringLiteral("line %1 of a busy Local").arg(i));
+    {
+        QFile file(directory->filePath(log));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(localLog("Kara Voss", entered("Jita")));
+        // About 64 MB of chat after the one line that says where the character is.
+        while (file.size() < 64 * 1024 * 1024)
+            file.write(chatter);
+    }
+    CharacterLocations locations;
+    // Counts the turns of the event loop that other work got while the log was read.
+    int turns = 0;
+    QTimer other;
+    connect(&other, &QTimer::timeout, this, [&] { ++turns; });
+    connect(&locations, &CharacterLocations::locationChanged, &other, &QTimer::stop);
+    other.start(0);
+    listing.refresh(directory->path(), DirectoryListing::Unwatched);
+    locations.poll(listing, evening);
+    QTRY_COMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+    QVERIFY2(turns > 0, "the read held the event loop until it had ended");
+}
+
+void tst_CharacterLocations::logThatCannotBeOpened()
+{
+    const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
+    const QString path = write(log, localLog("Kara Voss", entered("Jita")));
+#ifdef Q_OS_WIN
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE holder = CreateFileW(native.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    auto release = qScopeGuard([holder] { CloseHandle(holder); });
+#else
+    // Permission bits do not stop root; a file that no one may read does.
+    QVERIFY(QFile::remove(path));
+    if (!QFile::link(QStringLiteral("/proc/sys/vm/compact_memory"), path)
+        || QFile(path).open(QIODevice::ReadOnly))
+        QSKIP("no way to make a file that cannot be opened here");
+#endif
+    CharacterLocations locations;
+    QSignalSpy failed(&locations, &CharacterLocations::fileFailed);
+    for (int i = 0; i < 3; ++i)
+        poll(locations, evening);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().at(0).toString(), path);
+    QCOMPARE(shown(locations), QStringList());
+
+#ifdef Q_OS_WIN
+    release.dismiss();
+    CloseHandle(holder);
+#else
+    QVERIFY(QFile::remove(path));
+    write(log, localLog("Kara Voss", entered("Jita")));
+#endif
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+}
+
+QTEST_GUILESS_MAIN(tst_CharacterLocations)
+#include "tst_characterlocations.moc"

@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "starmap.h"
+#include "systemnamefinder.h"
+
+#include <QTest>
+
+class tst_SystemNameFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void find_data();
+    void find();
+    void words_data();
+    void words();
+
+private:
+    StarMap map;
+};
+
+void tst_SystemNameFinder::initTestCase()
+{
+    map = StarMap::load(StarMap::builtInPath);
+    QVERIFY2(!map.isEmpty(), qPrintable(map.error()));
+}
+
+void tst_SystemNameFinder::find_data()
+{
+    QTest::addColumn<QString>("message");
+    // The nearby systems: those within jumps of a system, or none for an empty name.
+    QTest::addColumn<QString>("near");
+    QTest::addColumn<int>("jumps");
+    // The systems found, in order; a gate's name ends in " gate".
+    QTest::addColumn<QStringList>("expected");
+
+    const auto row = [](const char *name, const char *message, const char *near, int jumps,
+                        const QStringList &expected) {
+        QTest::newRow(name) << QString::fromUtf8(message) << QString::fromUtf8(near) << jumps
+                            << expected;
+    };
+    // Whole names count wherever the systems are.
+    row("a report", "Sobaseki +3 reds", "", 0, {"Sobaseki"});
+    row("lower case", "sobaseki +3", "", 0, {"Sobaseki"});
+    row("upper case", "SOBASEKI NEUT", "", 0, {"Sobaseki"});
+    row("in punctuation", "(Sobaseki)*, then Jita!", "", 0, {"Sobaseki", "Jita"});
+    row("blanks", "old man star 5 reds", "", 0, {"Old Man Star"});
+    row("more blanks", "Old   Man  Star", "", 0, {"Old Man Star"});
+    row("a name of several words and a dash", "gang in Kor-Azor Prime", "", 0, {"Kor-Azor Prime"});
+    row("dashes", "D-PNP9 +1", "", 0, {"D-PNP9"});
+    row("digits first", "1DQ1-A clear", "", 0, {"1DQ1-A"});
+    row("a dash at the end", "Jita- Perimeter-", "", 0, {"Jita", "Perimeter"});
+    row("once each", "Jita Jita jita", "", 0, {"Jita"});
+    row("in a link", "<url=showinfo:5//30000142>Jita</url>", "", 0, {"Jita"});
+    row("a longer word", "Jitas traders", "", 0, {});
+    row("inside a word", "xjita", "", 0, {});
+    row("a part of a name of several words", "the old man", "", 0, {});
+    row("a wormhole", "J123456 +2", "", 0, {});
+    row("a gate", "Sobaseki on Jita gate", "", 0, {"Sobaseki", "Jita gate"});
+    row("a gate in capitals", "JITA GATE", "", 0, {"Jita gate"});
+    // Short forms count only for a single nearby system.
+    row("a start, near", "1DQ +1", "1DQ1-A", 3, {"1DQ1-A"});
+    row("a start, far", "1DQ +1", "Jita", 3, {});
+    row("a start, no one located", "1DQ +1", "", 0, {});
+    row("four characters", "1dq1 +1", "1DQ1-A", 0, {"1DQ1-A"});
+    row("without the dash, near", "DPNP9 hostiles", "D-PNP9", 0, {"D-PNP9"});
+    row("without the dash, far", "DPNP9 hostiles", "Jita", 5, {});
+    row("a start without the dash", "DPN", "D-PNP9", 0, {"D-PNP9"});
+    row("two characters", "DP", "D-PNP9", 0, {});
+    row("a start that fits several nearby", "RAN", "Rannoze", 6, {});
+    row("a start that fits one nearby", "RAN 4 reds", "Rannoze", 5, {"Rannoze"});
+    row("a whole name is no short form", "Ala", "Alamel", 2, {"Ala"});
+    row("a whole name before a short form", "Perimeter and Soba", "Jita", 1,
+        {"Perimeter", "Sobaseki"});
+}
+
+void tst_SystemNameFinder::find()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, near);
+    QFETCH(int, jumps);
+    QFETCH(QStringList, expected);
+
+    SystemNameFinder finder(map);
+    QList<int> nearby;
+    if (!near.isEmpty()) {
+        const int centre = map.indexOfName(near);
+        QVERIFY(centre >= 0);
+        for (const StarMap::Reach &reach : map.within(centre, jumps))
+            nearby.append(reach.system);
+    }
+    finder.setNearby(nearby);
+    QStringList found;
+    for (const SystemNameFinder::Mention &mention : finder.find(message))
+        found.append(map.system(mention.system).name
+                     + (mention.gate ? QStringLiteral(" gate") : QString()));
+    QCOMPARE(found, expected);
+}
+
+void tst_SystemNameFinder::words_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("blanks and punctuation") << "  a, b.c!?  " << QStringList{"a", "b", "c"};
+    QTest::newRow("dashes") << "-D-PNP9- --" << QStringList{"D-PNP9"};
+    QTest::newRow("letters of other scripts") << "Jita\u00b7R\u00e9gion \u0416\u0443"
+                                              << QStringList{"Jita", "R\u00e9gion", "\u0416\u0443"};
+    QTest::newRow("nothing") << "" << QStringList();
+}
+
+void tst_SystemNameFinder::words()
+{
+    QFETCH(QString, message);
+    QFETCH(QStringList, expected);
+    QStringList found;
+    for (const QStringView word : SystemNameFinder::words(message))
+        found.append(word.toString());
+    QCOMPARE(found, expected);
+}
+
+QTEST_GUILESS_MAIN(tst_SystemNameFinder)
+#include "tst_systemnamefinder.moc"
