@@ -3,18 +3,20 @@
 
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
-// BENCH_PARTS picks the tables ("startup,directory,alerts,long,read,interactions" by default),
-// BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
-// lines of the big log read at once and of the alert matching (100,000 by default), BENCH_ENTRIES
-// the number of alert entries (1,000 by default), BENCH_LONG_LINES the lines of the long run
-// (1,000,000 by default), BENCH_INTERACTION_LINES the logs that the interactions are tried on
-// ("100000,1000000" by default) and BENCH_QT_LAYOUT_LINES up to which of them Qt's own layout is
-// tried beside (100,000 by default); BENCH_STARTUP_RUNS sets how often each start-up is tried (3
-// by default).
+// BENCH_PARTS picks the tables ("startup,directory,alerts,distance,long,read,interactions" by
+// default), BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the
+// number of lines of the big log read at once and of the alert matching (100,000 by default),
+// BENCH_ENTRIES the number of alert entries (1,000 by default), BENCH_LOCAL_MIB the size of the
+// Local log that distance alerts start beside (100 by default), BENCH_LONG_LINES the lines of the
+// long run (1,000,000 by default), BENCH_INTERACTION_LINES the logs that the interactions are
+// tried on ("100000,1000000" by default) and BENCH_QT_LAYOUT_LINES up to which of them Qt's own
+// layout is tried beside (100,000 by default); BENCH_STARTUP_RUNS sets how often each start-up is
+// tried (3 by default).
 #include "alertmatcher.h"
 #include "benchtools.h"
 #include "chatlogdirectory.h"
 #include "chatlogtext.h"
+#include "distance.h"
 #include "interactions.h"
 #include "literalrules.h"
 #include "logview.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -308,13 +311,17 @@ int main(int argc, char **argv)
         qputenv("QT_PLUGIN_PATH", BENCH_PLUGIN_PATH);
 #endif
     QApplication app(argc, argv);
+    // The windows here start as at a first start, whatever the user's settings say.
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     if (qEnvironmentVariableIsSet("BENCH_STARTUP_RUN"))
         return startupRun(sinceStart);
 
     const QStringList parts
             = qEnvironmentVariable(
                       "BENCH_PARTS",
-                      QStringLiteral("startup,directory,alerts,long,read,interactions"))
+                      QStringLiteral("startup,directory,alerts,distance,long,read,interactions"))
                       .split(u',');
     const auto numbers = [](const char *variable, const char *fallback) {
         QList<int> values;
@@ -333,6 +340,10 @@ int main(int argc, char **argv)
     const int entries = qEnvironmentVariableIntValue("BENCH_ENTRIES");
     if (parts.contains(QStringLiteral("alerts")))
         alertMatching(lines > 0 ? lines : 100000, entries > 0 ? entries : 1000);
+    if (parts.contains(QStringLiteral("distance"))) {
+        const int localMiB = qEnvironmentVariableIntValue("BENCH_LOCAL_MIB");
+        distanceFigures(localMiB > 0 ? localMiB : 100);
+    }
     const int longLines = qEnvironmentVariableIntValue("BENCH_LONG_LINES");
     if (parts.contains(QStringLiteral("long")))
         longRun(longLines > 0 ? longLines : 1000000);

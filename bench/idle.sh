@@ -3,10 +3,11 @@
 # SPDX-License-Identifier: MIT
 # Prints what the program costs while nothing happens, beside a veteran's chat-log folder: it
 # starts the built program (Linux) or the Windows build under Wine with a folder of BENCH_FILES
-# files (50,000 by default) and 10 monitored channels, and prints when the window first painted
-# and first answered, counted from the program's start, then the CPU time that the program
-# (under Wine: with Wine's server) used over BENCH_SECONDS (30 by default) of idling. Run by hand,
-# with the tests built:
+# files (50,000 by default), the Local logs of 3 characters and 10 monitored channels, with
+# distance alerts at BENCH_RANGE jumps (-1, Off, by default), and prints when the window first
+# painted and first answered, counted from the program's start, then the CPU time that the
+# program (under Wine: with Wine's server) used over BENCH_SECONDS (30 by default) of idling. Run
+# by hand, with the tests built:
 #   bench/idle.sh linux [BUILD_DIR]       (default build/)
 #   bench/idle.sh windows [BUILD_DIR]     (default build-windows/)
 set -euo pipefail
@@ -15,6 +16,7 @@ cd "$(dirname "$0")/.."
 kind=${1:-linux}
 files=${BENCH_FILES:-50000}
 seconds=${BENCH_SECONDS:-30}
+range=${BENCH_RANGE:--1}
 work=$(mktemp -d)
 trap 'kill "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -25,6 +27,15 @@ mkdir -p "$work/home/Documents/EVE/logs/Chatlogs" "$work/probe"
     for ((i = 0; i < files; i++)); do
         printf -v name 'Channel %04d_2024%02d%02d_120000_%d.txt' $((i % 1000)) $((i / 28000 % 12 + 1)) $((i / 1000 % 28 + 1)) $i
         : >"$name"
+    done
+    # Three characters logged in today, each with a Local log in the client's UTF-16.
+    today=$(date -u +%Y%m%d_%H%M%S)
+    for character in 1 2 3; do
+        {
+            printf '\xff\xfe'
+            printf '\n\n          Listener:        Pilot %d\n\n\xef\xbb\xbf[ 2024.03.15 18:45:09 ] EVE System > Channel changed to Local : Jita\r\n' "$character" |
+                iconv -f UTF-8 -t UTF-16LE
+        } >"Local_${today}_$character.txt"
     done
 )
 printf 'red:hostile\n' >"$work/alert.list"
@@ -84,6 +95,7 @@ for ((i = 0; i < 10; i++)); do
     ask "[\"select\",\"listWidgetChatChannels\",\"Channel 000$i\"]" >/dev/null
     ask '["click","pushButtonAddChannel"]' >/dev/null
 done
+ask "[\"value\",\"spinBoxAlertJumps\",$range]" >/dev/null
 sleep 3
 ticks=$(getconf CLK_TCK)
 before=$(cpu)
@@ -91,14 +103,16 @@ own_before=$(program_cpu)
 sleep "$seconds"
 after=$(cpu)
 own_after=$(program_cpu)
+located=$(ask '["text","labelLocations"]' | sed 's/^{"result":"\(.*\)"}$/\1/')
 used_ms=$(((after - before) * 1000 / ticks))
 own_ms=$(((own_after - own_before) * 1000 / ticks))
-awk -v kind="$kind" -v files="$files" -v painted="$painted" -v answered="$answered" \
-    -v used="$used_ms" -v own="$own_ms" -v seconds="$seconds" 'BEGIN {
-        printf "%-8s %6d files, 10 channels: first paint after %5d ms, window answered after %5d ms; ",
-            kind, files, painted, answered
-        printf "idle CPU %5d ms in %d s (%.2f%%), the program itself %d ms\n", used, seconds,
+awk -v kind="$kind" -v files="$files" -v range="$range" -v painted="$painted" -v answered="$answered" \
+    -v used="$used_ms" -v own="$own_ms" -v seconds="$seconds" -v located="$located" 'BEGIN {
+        printf "%-8s %6d files, 10 channels, range %2d: first paint after %5d ms, window answered after %5d ms; ",
+            kind, files, range, painted, answered
+        printf "idle CPU %5d ms in %d s (%.2f%%), the program itself %d ms", used, seconds,
             used / (seconds * 10), own
+        printf "%s\n", located == "" ? "" : "; located: " located
     }'
 ask '["close"]' >/dev/null
 wait "$program" || true

@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "distance.h"
+#include "benchtools.h"
+#include "distancealert.h"
+#include "mainwindow.h"
+#include "starmap.h"
+#include "systemnamefinder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+// Intel as scouts write it: one system or two, short forms, counts and ship names.
+static QStringList intelLines(const StarMap &map, int count)
+{
+    static const char *const tails[] = {"+3 reds", "1 neut in local", "gate camp, 5 on gate",
+                                        "clr",     "drake fleet 20",  "status?",
+                                        "gone"};
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QString first = map.system(int(qint64(i) * 7919 % map.size())).name;
+        QString message = i % 3 == 0 ? first.left(4) : first;
+        if (i % 5 == 0)
+            message += QStringLiteral(" > ")
+                    + map.system(int(qint64(i) * 104729 % map.size())).name;
+        message += u' ' + QString::fromLatin1(tails[i % 7]);
+        lines.append(QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] Scout %1 > %2")
+                             .arg(i % 40)
+                             .arg(message));
+    }
+    return lines;
+}
+
+static void mapFigures()
+{
+    resetPeakResident();
+    const qint64 before = residentKiB();
+    const qint64 peakBefore = peakResidentKiB();
+    StarMap kept = StarMap::load(StarMap::builtInPath);
+    const qint64 kept_KiB = residentKiB() - before;
+    const qint64 peak = peakResidentKiB() - peakBefore;
+    const double load = medianMs([] { StarMap::load(StarMap::builtInPath); }, 7);
+
+    std::printf("\n%-38s %7s %10s %10s %7s\n", "distance alerts (ms, KiB, us)", "count", "figure",
+                "goal", "ratio");
+    row("load the map (ms)", kept.size(), load, 30);
+    std::printf("%-38s %7d %10lld %10d %7.2f\n", "memory the map keeps (KiB)", kept.size(),
+                qlonglong(kept_KiB), 3 * 1024, kept_KiB / 3072.0);
+    std::printf("%-38s %7d %10lld %10d %7.2f\n", "memory at its peak while loading (KiB)",
+                kept.size(), qlonglong(std::max(peak, kept_KiB)), 3 * 1024,
+                std::max(peak, kept_KiB) / 3072.0);
+
+    // Distances for a new location at range 10, over places with few and many systems near.
+    const QStringList places{"Jita", "Amarr", "1DQ1-A", "D-PNP9", "Dodixie", "Tama", "Hek"};
+    DistanceAlert alert(kept);
+    alert.setRange(10);
+    QList<double> moves;
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &place : places)
+            moves.append(elapsedMs([&] { alert.setLocation(QStringLiteral("Kara Voss"), place); }));
+    }
+    row("distances for a new location, range 10", int(moves.size()), median(moves), 5);
+    std::printf("%-38s %7lld %10.2f %10s\n", "  the slowest of them (ms)", qlonglong(moves.size()),
+                *std::max_element(moves.cbegin(), moves.cend()), "");
+
+    // Finding the names in a line, with the systems within 10 jumps of Jita nearby.
+    SystemNameFinder finder(kept);
+    QList<int> nearby;
+    for (const StarMap::Reach &reach : kept.within(kept.indexOfName(u"Jita"), 10))
+        nearby.append(reach.system);
+    finder.setNearby(nearby);
+    const QStringList lines = intelLines(kept, 100000);
+    QList<double> perLine;
+    qsizetype found = 0;
+    QElapsedTimer timer;
+    for (const QString &line : lines) {
+        timer.start();
+        found += finder.find(QStringView(line).sliced(line.indexOf(u" > ") + 3)).size();
+        perLine.append(timer.nsecsElapsed() / 1e3);
+    }
+    row("find names in a line, median (us)", int(lines.size()), median(perLine), 20);
+    std::sort(perLine.begin(), perLine.end());
+    std::printf("%-38s %7lld %10.2f %10s\n", "  the 99th percentile (us)", qlonglong(lines.size()),
+                perLine.at(perLine.size() * 99 / 100), "");
+    alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
+    QList<double> whole;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        timer.start();
+        alert.textFor(u"Intel", lines[i], DistanceAlert::Clock::time_point(std::chrono::hours(i)));
+        whole.append(timer.nsecsElapsed() / 1e3);
+    }
+    row("the whole rule for a line, median (us)", int(lines.size()), median(whole), 20);
+    std::printf("%-38s %7lld %10s\n", "  names found", qlonglong(found), "");
+}
+
+// A player with a long session in a busy system turns distance alerts on: the Local log is read
+// backwards for the one line, at its start, that says where the character is.
+static void hugeLocalLog(int mebibytes)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString directory = makeDirectory(home.path(), 1000);
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
+    QFile local(directory + QStringLiteral("/Local_") + today + QStringLiteral("_1111.txt"));
+    if (!local.open(QIODevice::WriteOnly))
+        qFatal("cannot write the Local log");
+    local.write("\xFF\xFE", 2);
+    local.write(encoder.encode(QStringLiteral(
+            "\n\n          Listener:        Kara Voss\n\n\uFEFF[ 2024.03.15 18:45:09 ] "
+            "EVE System > Channel changed to Local : Jita\r\n")));
+    const QByteArray chat = clientLines(0, 10000);
+    while (local.size() < qint64(mebibytes) * 1024 * 1024)
+        local.write(chat);
+    local.close();
+
+    MainWindow window;
+    window.resize(800, 600);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window did not show");
+    auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
+    auto *located = window.findChild<QLabel *>(QStringLiteral("labelLocations"));
+    StallMeter meter;
+    QElapsedTimer until;
+    double found = 0;
+    range->setFocus();
+    // The first step up turns distance alerts on: the map is loaded, the Local log read.
+    const double first = meter.measureUntil(
+            [&] {
+                QTest::keyClick(range, Qt::Key_Up);
+                until.start();
+            },
+            [&] {
+                if (located->text().isEmpty())
+                    return false;
+                found = until.nsecsElapsed() / 1e6;
+                return true;
+            });
+    const auto up = [&] {
+        QTest::keyClick(range, Qt::Key_Up);
+    };
+    const double more = meter.measureSteps({up, up, up});
+    std::printf("%-38s %7d %10.2f %10s\n", "Off to 0 jumps beside a Local log of MiB", mebibytes,
+                first, "");
+    std::printf("%-38s %7d %10.2f %10s %s\n", "  until the location shows (ms)", mebibytes, found,
+                "", qPrintable(located->text()));
+    std::printf("%-38s %7d %10.2f %10s %s\n", "  three steps up after it", mebibytes, more, "",
+                qPrintable(range->text()));
+}
+
+void distanceFigures(int localMiB)
+{
+    mapFigures();
+    hugeLocalLog(localMiB);
+}
