@@ -31,6 +31,8 @@ for path in ./usr/bin/chatlog-sentinel ./usr/share/applications/$id.desktop \
         $doc/README.md $doc/docs/screenshot.png $doc/docs/bad-inputs.md; do
     grep -q " $path\$" <<<"$contents" || fail "$path is missing"
 done
+dpkg-deb --fsys-tarfile "$deb" | tar -xO "$doc/copyright" | grep -q 'License: LicenseRef-CCP-Developer-License' ||
+    fail "the copyright file lacks the licence of the game's map"
 if grep -E 'tst_|ttsrecorder|sentinelprobe|fakeclient|bench' <<<"$contents"; then
     fail "test files in the package"
 fi
