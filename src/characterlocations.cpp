@@ -178,8 +178,14 @@ static std::optional<std::pair<QString, QDateTime>> localLog(QStringView name)
         if (tail[15] != u'_' || !digits(id))
             return std::nullopt;
     }
-    const QDate date = QDate::fromString(tail.first(8).toString(), u"yyyyMMdd");
-    const QTime time = QTime::fromString(tail.sliced(9, 6).toString(), u"HHmmss");
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (const QChar digit : tail.sliced(from, length))
+            value = value * 10 + (digit.unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(9, 2), number(11, 2), number(13, 2));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return std::make_pair(id.toString(), QDateTime(date, time, QTimeZone::utc()));
@@ -198,6 +204,15 @@ void CharacterLocations::findNewestLogs(const DirectoryListing &listing)
             newest.emplace(log->first, std::make_pair(name, log->second));
         else if (log->second > found->second.second)
             found->second = {name, log->second};
+    }
+    // A character whose logs are all gone has no location.
+    for (auto it = characters.begin(); it != characters.end();) {
+        if (newest.count(it->first)) {
+            ++it;
+            continue;
+        }
+        setSystem(it->second, QString());
+        it = characters.erase(it);
     }
     for (const auto &[id, log] : newest) {
         Character &character = characters[id];

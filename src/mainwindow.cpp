@@ -293,6 +293,7 @@ void MainWindow::setAlertJumps(int jumps)
         characterLocations = nullptr;
         distanceAlert.reset();
         labelLocations->clear();
+        labelLocations->setToolTip(QString());
         return;
     }
     if (starMap.isEmpty()) {
@@ -330,6 +331,8 @@ void MainWindow::showLocation(const QString &character, const QString &system)
     for (const CharacterLocations::Location &location : characterLocations->locations())
         shown.append(location.character + QStringLiteral(": ") + location.system);
     labelLocations->setText(shown.join(QStringLiteral(" \u00b7 ")));
+    // For a narrow window, which cuts the text off.
+    labelLocations->setToolTip(labelLocations->text());
 }
 
 void MainWindow::checkDistanceAlert(const QString &channel, const QString &line)

@@ -259,11 +259,17 @@ void tst_CharacterLocations::newestLogOfEachCharacter()
     QVERIFY(append(QStringLiteral("Local_20240315_194500_1111.txt"), entered("Perimeter")));
     poll(locations, evening);
     QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+    // A clean-up takes all her logs.
+    for (const QString &name : QDir(directory->path()).entryList(QDir::Files))
+        QVERIFY(QFile::remove(directory->filePath(name)));
+    poll(locations, evening);
+    QCOMPARE(shown(locations), QStringList());
 
     QStringList told;
     for (const QList<QVariant> &change : std::as_const(changes))
         told.append(change.at(0).toString() + u'=' + change.at(1).toString());
-    QCOMPARE(told, QStringList({"Kara Voss=Jita", "Kara Voss=", "Kara Voss=Perimeter"}));
+    QCOMPARE(told,
+             QStringList({"Kara Voss=Jita", "Kara Voss=", "Kara Voss=Perimeter", "Kara Voss="}));
 }
 
 void tst_CharacterLocations::followsNewLinesOnce()
