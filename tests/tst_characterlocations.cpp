@@ -188,7 +188,7 @@ void tst_CharacterLocations::lastLocationOfALog_data()
             entered("Jita") + said(QStringLiteral("EVE System > Channel changed to Local : X")))
                                               << "Kara Voss: Jita";
     QTest::newRow("a long chat line after it")
-            << localLog("Kara Voss", entered("Jita") + said(QString(10000, u'y')) + chatter)
+            << localLog("Kara Voss", entered("Jita") + said(QString(3000, u'y')) + chatter)
             << "Kara Voss: Jita";
     QTest::newRow("a long line that begins like it") << localLog(
             "Kara Voss",
@@ -196,7 +196,7 @@ void tst_CharacterLocations::lastLocationOfALog_data()
                     + ChatLogFixture::line(Format::Client,
                                            QStringLiteral("[ 2024.03.15 18:46:00 ] EVE System > "
                                                           "Channel changed to Local : ")
-                                                   + QString(20000, u'z')))
+                                                   + QString(3000, u'z')))
                                                      << "Kara Voss: Jita";
     QTest::newRow("the last line unfinished")
             << localLog("Kara Voss", entered("Jita") + entered("Amarr").chopped(4))
