@@ -126,6 +126,9 @@ ENTRIES=$entries awk '
 ' "$prefix/user.reg" >"$prefix/user.reg.new"
 mv "$prefix/user.reg.new" "$prefix/user.reg"
 
+# The tests tell by it that they run in a prefix of the test run's own, whose registry they may
+# change.
+export CHATLOG_SENTINEL_TEST_PREFIX=$prefix
 program=$1
 shift
 [ -z "$qtest" ] || set -- "$@" -o 'C:\qtest-results.txt,txt'

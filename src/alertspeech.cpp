@@ -6,13 +6,21 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTextToSpeech>
 #include <QThread>
 
+#include <atomic>
+
 // How long closing waits for the speech thread to let go of its engine; one that still connects
-// is not waited for.
+// is not waited for longer.
 static constexpr int shutdownWaitMs = 1000;
+// The threads that closing could not join, which end by themselves and then go; used on the GUI
+// thread only.
+static QList<QPointer<QThread>> threadsLeft;
+// Whether a speech thread has made an engine that a plugin provided.
+static std::atomic<bool> engineMadeInAThread = false;
 
 // The engine and what befell it, in the speech thread.
 class SpeechWorker : public QObject
@@ -92,6 +100,8 @@ void SpeechWorker::connectEngine()
     broken = false;
     emit stateChanged(AlertSpeech::Connecting);
     textToSpeech = new QTextToSpeech(this);
+    if (!textToSpeech->engine().isEmpty())
+        engineMadeInAThread = true;
     connect(textToSpeech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
         if (state == QTextToSpeech::Error)
             engineFailed();
@@ -177,6 +187,19 @@ AlertSpeech::~AlertSpeech()
     thread->quit();
     if (thread->wait(QDeadlineTimer(shutdownWaitMs)))
         delete thread;
+    else
+        threadsLeft.append(thread);
+}
+
+bool AlertSpeech::engineWasMade()
+{
+    return engineMadeInAThread;
+}
+
+bool AlertSpeech::threadLeftRunning()
+{
+    return std::any_of(threadsLeft.cbegin(), threadsLeft.cend(),
+                       [](const QPointer<QThread> &left) { return left && left->isRunning(); });
 }
 
 void AlertSpeech::start()

@@ -31,8 +31,9 @@ class SpeechWorker;
 //   attempt; that one is tried on a freshly made engine. An engine that fails at a text after it
 //   had worked may have lost a service that has since come back, so that text gets a fresh engine
 //   at once, within the same rule. Nothing is tried while no text comes: no timer runs.
-// - Destroying it does not wait for an engine that is still connecting; its thread then ends by
-//   itself once the engine has been made.
+// - Destroying it waits up to a second for its thread to let go of the engine. A thread still in
+//   the engine's making then is left to end by itself once the engine has been made;
+//   threadLeftRunning() tells whether one still runs.
 class AlertSpeech : public QObject
 {
     Q_OBJECT
@@ -53,6 +54,11 @@ public:
     void say(const QString &text);
 
     State state() const { return currentState; }
+
+    // Whether a speech thread that could not be joined when its AlertSpeech went still runs.
+    static bool threadLeftRunning();
+    // Whether a speech thread of this process has made an engine that a plugin provided.
+    static bool engineWasMade();
 
 signals:
     // A line for the activity log.

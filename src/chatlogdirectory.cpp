@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 #include "chatlogdirectory.h"
+#include "gameprefixes.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -65,110 +64,21 @@ QString path()
             + QStringLiteral("/EVE/logs/Chatlogs");
 }
 
-#ifndef Q_OS_WIN
-// The folders matching a pattern of fixed depth, each '*' one folder level, in listing order.
-static QStringList expand(const QString &pattern)
-{
-    QStringList found{QString()};
-    for (const QString &part : pattern.split(u'/')) {
-        QStringList next;
-        for (const QString &base : std::as_const(found)) {
-            if (part == u'*') {
-                for (const QString &name :
-                     QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-                    next.append(base + u'/' + name);
-            } else if (base.isEmpty() && part.isEmpty()) {
-                next.append(QString());
-            } else {
-                next.append(base + u'/' + part);
-            }
-        }
-        found = next;
-    }
-    found.removeIf([](const QString &folder) { return !QFileInfo(folder).isDir(); });
-    return found;
-}
-
-// The libraries that a Steam folder lists besides itself, as "path" lines of its
-// steamapps/libraryfolders.vdf.
-static QStringList steamLibraries(const QString &steam)
-{
-    QStringList libraries{steam};
-    QFile list(steam + QStringLiteral("/steamapps/libraryfolders.vdf"));
-    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
-        return libraries;
-    static const QRegularExpression pathLine(
-            QStringLiteral(R"re(^\s*"path"\s+"((?:[^"\\]|\\.)*)")re"));
-    while (!list.atEnd()) {
-        const QRegularExpressionMatch match = pathLine.match(QString::fromUtf8(list.readLine()));
-        if (match.hasMatch())
-            libraries.append(QString(match.captured(1))
-                                     .replace(QStringLiteral("\\\\"), QStringLiteral("\\")));
-    }
-    return libraries;
-}
-
-// The chat-log folders of the prefixes there are, in the order of the rule.
-static QStringList prefixChatLogFolders()
-{
-    const QString home = QDir::homePath();
-    QStringList prefixes;
-    QStringList libraries;
-    for (const QString &steam :
-         {home + QStringLiteral("/.local/share/Steam"), home + QStringLiteral("/.steam/steam"),
-          home + QStringLiteral("/.var/app/com.valvesoftware.Steam/.local/share/Steam")}) {
-        if (QFileInfo(steam).isDir())
-            libraries += steamLibraries(steam);
-    }
-    for (const QString &library : std::as_const(libraries))
-        prefixes += expand(library + QStringLiteral("/steamapps/compatdata/*/pfx"));
-    const QString wine = qEnvironmentVariable("WINEPREFIX");
-    prefixes += expand(wine.isEmpty() ? home + QStringLiteral("/.wine") : wine);
-    prefixes += expand(home + QStringLiteral("/Games/*"));
-    prefixes += expand(home + QStringLiteral("/.local/share/bottles/bottles/*"));
-    prefixes += expand(home + QStringLiteral("/.var/app/*/data/*"));
-    prefixes += expand(home + QStringLiteral("/.var/app/*/data/*/*"));
-
-    // A library reached twice (~/.steam/steam is a link to ~/.local/share/Steam) counts once.
-    QStringList folders;
-    QSet<QString> seen;
-    for (const QString &prefix : std::as_const(prefixes)) {
-        for (const QString &documents :
-             {QStringLiteral("Documents"), QStringLiteral("My Documents")}) {
-            for (const QString &folder :
-                 expand(prefix + QStringLiteral("/drive_c/users/*/") + documents
-                        + QStringLiteral("/EVE/logs/Chatlogs"))) {
-                const QString canonical = QFileInfo(folder).canonicalFilePath();
-                if (!seen.contains(canonical)) {
-                    seen.insert(canonical);
-                    folders.append(folder);
-                }
-            }
-        }
-    }
-    return folders;
-}
+#ifdef Q_OS_WIN
+// There the game writes to the user's own Documents folder.
+static constexpr bool gameMayRunInAPrefix = false;
+#else
+static constexpr bool gameMayRunInAPrefix = true;
 #endif
 
 Location locate()
 {
     const QString documents = path();
-#ifndef Q_OS_WIN
-    if (!QFileInfo(documents).isDir()) {
-        Location best;
-        QDateTime bestWritten;
-        for (const QString &folder : prefixChatLogFolders()) {
-            const QDateTime written = QFileInfo(folder).lastModified();
-            if (best.path.isEmpty() || written > bestWritten) {
-                best = {folder, true};
-                bestWritten = written;
-            }
-        }
-        if (best.inPrefix)
-            return best;
-    }
-#endif
-    return {documents, false};
+    if (!gameMayRunInAPrefix || QFileInfo(documents).isDir())
+        return {documents, false};
+    const QString prefix = GamePrefixes::newestWritten(GamePrefixes::chatLogFolders(
+            GamePrefixes::Places::of(QDir::homePath(), QProcessEnvironment::systemEnvironment())));
+    return prefix.isEmpty() ? Location{documents, false} : Location{prefix, true};
 }
 
 QStringList listUnsorted(const QString &directory)

@@ -15,14 +15,9 @@ namespace ChatLogDirectory {
 // may have redirected.
 QString path();
 
-// Where the chat logs are for this run: path() when it exists. Elsewhere than on Windows, where
-// the game runs in a compatibility layer's prefix, it is otherwise the chat-log folder of such a
-// prefix, looked for at each layer's known depth only: Steam's Proton in each Steam library
-// (~/.local/share/Steam, ~/.steam/steam, Steam's Flatpak, and the libraries that their
-// steamapps/libraryfolders.vdf lists), Wine ($WINEPREFIX, else ~/.wine), Lutris (~/Games/*),
-// Bottles, and games packaged as Flatpaks (~/.var/app/*/data); in each prefix the folder is
-// drive_c/users/*/Documents (or "My Documents")/EVE/logs/Chatlogs. Of those found, the one written
-// last wins, the first in that order on a tie. Without any, path() all the same.
+// Where the chat logs are for this run: path() when it exists; otherwise, elsewhere than on
+// Windows, the chat-log folder of the game's compatibility-layer prefix that GamePrefixes picks
+// for this user's home and environment; without one, path() all the same.
 struct Location
 {
     QString path;

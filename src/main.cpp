@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "alertspeech.h"
 #include "mainwindow.h"
 #include "processend.h"
 
@@ -21,5 +22,6 @@ int main(int argc, char **argv)
         window.show();
         status = app.exec();
     }
-    return ProcessEnd::finish(status);
+    return ProcessEnd::finish(status,
+                              AlertSpeech::threadLeftRunning() || AlertSpeech::engineWasMade());
 }

@@ -35,6 +35,10 @@ static std::unique_ptr<QSettings> settings()
 }
 
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(ChatLogDirectory::locate(), parent)
+{ }
+
+MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui_MainWindow)
     , directoryWatcher(new QFileSystemWatcher(this))
@@ -63,10 +67,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(alerts, &QAbstractItemModel::layoutChanged, this, markAlertsChanged);
     connect(alerts, &QAbstractItemModel::modelReset, this, markAlertsChanged);
     // Decided once: a folder that turns up later cannot change the run's folder under its watch.
-    const ChatLogDirectory::Location location = ChatLogDirectory::locate();
-    chatLogDirectory = location.path;
-    if (location.inPrefix)
-        logMessage(QStringLiteral("Chat logs found in the game's prefix: ") + location.path);
+    chatLogDirectory = chatLogs.path;
+    if (chatLogs.inPrefix)
+        logMessage(QStringLiteral("Chat logs found in the game's prefix: ") + chatLogs.path);
     const QString directory = chatLogDirectoryPath();
     loadFiles(directory);
     loadAlertKeywords(QDir::currentPath() + QStringLiteral("/alert.list"));

@@ -5,6 +5,7 @@
 #define MAINWINDOW_H
 
 #include "alertmatcher.h"
+#include "chatlogdirectory.h"
 #include "chatlogtail.h"
 #include "directorylisting.h"
 #include "starmap.h"
@@ -35,7 +36,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // Watches the chat logs where ChatLogDirectory::locate() finds them, as the program does.
     explicit MainWindow(QWidget *parent = nullptr);
+    // Watches the chat logs of the folder given, for the whole run.
+    explicit MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *parent = nullptr);
     ~MainWindow() override;
 
 private slots:

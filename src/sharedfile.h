@@ -12,8 +12,10 @@ QT_END_NAMESPACE
 
 // Opening a file that another program owns, as the game's chat logs: while it is open here, its
 // writer may go on writing, and the writer, the user or a clean-up tool may rename or delete it.
-// Windows refuses all of that to a file opened without the sharing asked for, which QFile leaves
-// out; elsewhere an open file never stands in the way.
+// On Windows, QFile shares a file it opens for reading and writing but not for deletion, so that a
+// rename or a deletion fails while it is open; this open shares all three, and takes a path of any
+// length, also past Windows' old limit of 260 characters. Elsewhere an open file never stands in
+// the way, and QFile opens it.
 namespace SharedFile {
 
 // Opens the file that file names read-only, in raw bytes; false when it cannot be opened.

@@ -167,7 +167,7 @@ void tst_Alerts::loading()
     QFETCH(QStringList, entries);
 
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), content));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetAlertKeyword"), entries);
     QCOMPARE(WindowProbe::logMessages(&window), QStringList());
 }
@@ -191,7 +191,7 @@ void tst_Alerts::loadingOddFiles()
 
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), content));
     QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(WindowProbe::logMessages(&window), QStringList());
     // Whatever was read matches and speaks without trouble.
     setStart(window, true);
@@ -213,7 +213,7 @@ void tst_Alerts::missingOrUnreadableList()
     if (directory)
         QVERIFY(QDir(sandbox->workPath()).mkdir(QStringLiteral("alert.list")));
     QVERIFY(sandbox->writeChatLog(QStringLiteral("Local_20240315_184502_1.txt"), "x\n"));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetAlertKeyword"), QStringList());
     QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetChatChannels"),
              QStringList{QStringLiteral("Local")});
@@ -274,7 +274,7 @@ void tst_Alerts::matching()
 
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList(entries)));
     QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetAlertKeyword"), entries);
     startMonitoring(window);
 
@@ -288,7 +288,7 @@ void tst_Alerts::startIsReadAtEachHit()
 {
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList({"red:hostile"})));
     QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     startMonitoring(window);
 
     setStart(window, true);
@@ -310,7 +310,7 @@ void tst_Alerts::listChangesAreMatched()
 {
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), alertList({"red", "blue"})));
     QVERIFY(sandbox->writeChatLog(localFile, QByteArray()));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     startMonitoring(window);
     setStart(window, true);
     deliver(window, {"red blue gold"});
@@ -334,7 +334,7 @@ static QString locationsShown(const MainWindow &window)
 void tst_Alerts::distanceAlerts()
 {
     writeLocalAndIntel();
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
     QVERIFY(WindowProbe::poll(&window));
     setStart(window, true);
@@ -369,7 +369,7 @@ void tst_Alerts::distanceAlerts()
 void tst_Alerts::distanceAlertsOff()
 {
     writeLocalAndIntel();
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
@@ -393,10 +393,10 @@ void tst_Alerts::rangeIsRemembered()
 {
     writeLocalAndIntel();
     {
-        MainWindow window;
+        MainWindow window(sandbox->chatLogs());
         setRange(window, 4);
     }
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
     QCOMPARE(range->value(), 4);
     QCOMPARE(range->text(), QStringLiteral("4 jumps"));

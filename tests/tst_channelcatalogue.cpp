@@ -143,7 +143,7 @@ void tst_ChannelCatalogue::catalogueAtStart()
     QFETCH(QStringList, expected);
 
     createEntries(entries);
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(catalogue(window), expected);
     QCOMPARE(WindowProbe::logMessages(&window), QStringList());
     const auto *watcher = window.findChild<QFileSystemWatcher *>();
@@ -153,7 +153,7 @@ void tst_ChannelCatalogue::catalogueAtStart()
 
 void tst_ChannelCatalogue::missingDirectoryStaysUnwatched()
 {
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(catalogue(window), QStringList());
     QCOMPARE(WindowProbe::logMessages(&window), QStringList());
     const auto *watcher = window.findChild<QFileSystemWatcher *>();
@@ -174,7 +174,7 @@ void tst_ChannelCatalogue::catalogueFromGamePrefix()
     QVERIFY(log.open(QIODevice::WriteOnly));
     log.close();
 
-    MainWindow window;
+    MainWindow window(ChatLogDirectory::locate());
     QCOMPARE(catalogue(window), QStringList{QStringLiteral("Local")});
     QCOMPARE(WindowProbe::logMessages(&window),
              QStringList{QStringLiteral("Chat logs found in the game's prefix: ") + prefixLogs});
@@ -234,7 +234,7 @@ void tst_ChannelCatalogue::directoryEvent()
     QFETCH(QStringList, newChannels);
 
     createEntries(before);
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     createEntries(added);
     for (const QString &name : removed)
         QVERIFY(QFile::remove(sandbox->chatLogPath() + u'/' + name));
@@ -258,7 +258,7 @@ void tst_ChannelCatalogue::directoryEvent()
 void tst_ChannelCatalogue::eventOrderMatchesSortedListing()
 {
     createEntries({QStringLiteral("Local_20240101_000000_1.txt")});
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     // Names whose order depends on how case, underscores, blanks and non-ASCII letters sort.
     const QStringList added = {
             QStringLiteral("A_b_20240101_000000_1.txt"),
@@ -289,7 +289,7 @@ void tst_ChannelCatalogue::eventOrderMatchesSortedListing()
 void tst_ChannelCatalogue::removedDirectoryChangesNothing()
 {
     createEntries({QStringLiteral("Local_20240101_000000_1.txt")});
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QVERIFY(QDir(sandbox->chatLogPath()).removeRecursively());
 
     waitForEvent(window, 0, {QStringLiteral("Local")});

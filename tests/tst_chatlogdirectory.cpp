@@ -8,11 +8,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#include <sys/time.h>
-#endif
 
 #include <algorithm>
 
@@ -29,8 +27,9 @@ private slots:
     void listing();
     void missingDirectoryListsEmpty();
     void pathFollowsDocumentsFolder();
-    void locateFindsGamePrefix_data();
-    void locateFindsGamePrefix();
+    void locate_data();
+    void locate();
+    void winePrefixOfTheUserIsNotRead();
 };
 
 void tst_ChatLogDirectory::channelName_data()
@@ -232,12 +231,10 @@ void tst_ChatLogDirectory::missingDirectoryListsEmpty()
 
 void tst_ChatLogDirectory::pathFollowsDocumentsFolder()
 {
+    if (const QString why = DocumentsFolder::whyNotMovable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     TestSandbox sandbox;
     QCOMPARE(ChatLogDirectory::path(), sandbox.chatLogPath());
-#ifndef Q_OS_WIN
-    QCOMPARE(ChatLogDirectory::path(),
-             QDir::homePath() + QStringLiteral("/Documents/EVE/logs/Chatlogs"));
-#endif
 
     // A Documents folder redirected (to a synced folder, another drive) is followed.
     const QString redirected = sandbox.homePath() + QStringLiteral("/Synced Documents");
@@ -245,108 +242,64 @@ void tst_ChatLogDirectory::pathFollowsDocumentsFolder()
     QCOMPARE(ChatLogDirectory::path(), redirected + QStringLiteral("/EVE/logs/Chatlogs"));
 }
 
-void tst_ChatLogDirectory::locateFindsGamePrefix_data()
+// The search of the game's prefixes itself has tests of its own (tst_gameprefixes).
+void tst_ChatLogDirectory::locate_data()
 {
-    // Chat-log folders under the home, each written a minute before the next; the folder found,
-    // or an empty one for the Documents folder. "~" stands for the home in the Steam library
-    // list and WINEPREFIX.
-    QTest::addColumn<QStringList>("folders");
-    QTest::addColumn<QByteArray>("libraries");
-    QTest::addColumn<QString>("winePrefix");
-    QTest::addColumn<QString>("expected");
-
-    const QString chatLogs = QStringLiteral("/EVE/logs/Chatlogs");
-    const QString proton = QStringLiteral(".local/share/Steam/steamapps/compatdata/8500/pfx/"
-                                          "drive_c/users/steamuser/Documents")
-            + chatLogs;
-    const QString extraLibrary
-            = QStringLiteral("Games on "
-                             "SSD/steamapps/compatdata/8500/pfx/drive_c/users/steamuser/Documents")
-            + chatLogs;
-    const QString wine = QStringLiteral(".wine/drive_c/users/pilot/Documents") + chatLogs;
-    const QString oldWine = QStringLiteral(".wine/drive_c/users/pilot/My Documents") + chatLogs;
-    const QString ownPrefix
-            = QStringLiteral("prefixes/eve/drive_c/users/pilot/Documents") + chatLogs;
-    const QString documents = QStringLiteral("Documents") + chatLogs;
-    const QByteArray libraries
-            = "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"~/Games on SSD\"\n"
-              "\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n";
-
-    QTest::newRow("none") << QStringList() << QByteArray() << QString() << QString();
-    QTest::newRow("Proton, default library")
-            << QStringList{proton} << QByteArray() << QString() << proton;
-    QTest::newRow("Proton, another library")
-            << QStringList{extraLibrary} << libraries << QString() << extraLibrary;
-    QTest::newRow("Steam through Flatpak")
-            << QStringList{QStringLiteral(".var/app/com.valvesoftware.Steam/") + proton}
-            << QByteArray() << QString()
-            << QStringLiteral(".var/app/com.valvesoftware.Steam/") + proton;
-    QTest::newRow("Wine, ~/.wine") << QStringList{wine} << QByteArray() << QString() << wine;
-    QTest::newRow("Wine, My Documents")
-            << QStringList{oldWine} << QByteArray() << QString() << oldWine;
-    QTest::newRow("WINEPREFIX, not ~/.wine") << QStringList{ownPrefix, wine} << QByteArray()
-                                             << QStringLiteral("~/prefixes/eve") << ownPrefix;
-    const QString lutris
-            = QStringLiteral("Games/eve-online/drive_c/users/pilot/Documents") + chatLogs;
-    QTest::newRow("Lutris") << QStringList{lutris} << QByteArray() << QString() << lutris;
-    const QString bottles
-            = QStringLiteral(".local/share/bottles/bottles/EVE/drive_c/users/pilot/Documents")
-            + chatLogs;
-    QTest::newRow("Bottles") << QStringList{bottles} << QByteArray() << QString() << bottles;
-    const QString flatpak
-            = QStringLiteral(".var/app/com.example.Game/data/wine/drive_c/users/pilot/Documents")
-            + chatLogs;
-    QTest::newRow("game packaged as a Flatpak")
-            << QStringList{flatpak} << QByteArray() << QString() << flatpak;
-    QTest::newRow("the one written last wins")
-            << QStringList{wine, proton} << QByteArray() << QString() << proton;
-    QTest::newRow("the one written last wins, in any order")
-            << QStringList{proton, wine} << QByteArray() << QString() << wine;
-    QTest::newRow("Documents folder first")
-            << QStringList{proton, documents} << QByteArray() << QString() << QString();
-    QTest::newRow("Documents folder first, however old")
-            << QStringList{documents, proton} << QByteArray() << QString() << QString();
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<bool>("prefix");
+    QTest::addColumn<bool>("inPrefix");
+    QTest::newRow("neither") << false << false << false;
+    QTest::newRow("a prefix") << false << true << true;
+    QTest::newRow("the Documents folder first") << true << true << false;
 }
 
-void tst_ChatLogDirectory::locateFindsGamePrefix()
+void tst_ChatLogDirectory::locate()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the game runs in a compatibility layer's prefix only elsewhere than on Windows");
-#else
-    QFETCH(QStringList, folders);
-    QFETCH(QByteArray, libraries);
-    QFETCH(QString, winePrefix);
-    QFETCH(QString, expected);
+    QFETCH(bool, documents);
+    QFETCH(bool, prefix);
+    QFETCH(bool, inPrefix);
+    if (const QString why = DocumentsFolder::whyNotMovable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+#ifdef Q_OS_WIN
+    if (inPrefix)
+        QSKIP("the game runs in a compatibility layer's prefix only elsewhere than on Windows");
+#endif
 
     TestSandbox sandbox;
-    const QString home = sandbox.homePath();
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        const QString folder = home + u'/' + folders.at(i);
-        QVERIFY(QDir().mkpath(folder));
-        const qint64 when = now - 60 * (folders.size() - i);
-        const timeval times[2] = {{time_t(when), 0}, {time_t(when), 0}};
-        QVERIFY(::utimes(QFile::encodeName(folder).constData(), times) == 0);
+    const QString prefixLogs = sandbox.homePath()
+            + QStringLiteral("/.wine/drive_c/users/pilot/Documents/EVE/logs/Chatlogs");
+    if (prefix) {
+        QVERIFY(QDir().mkpath(prefixLogs));
+        QVERIFY(QFile(prefixLogs + QStringLiteral("/Local_20240101_000000_1.txt"))
+                        .open(QIODevice::WriteOnly));
     }
-    if (!libraries.isEmpty()) {
-        QVERIFY(QDir().mkpath(home + QStringLiteral("/.local/share/Steam/steamapps")));
-        QVERIFY(sandbox.writeHomeFile(
-                QStringLiteral(".local/share/Steam/steamapps/libraryfolders.vdf"),
-                libraries.replace("~", QFile::encodeName(home))));
-    }
-    if (!winePrefix.isEmpty())
-        qputenv("WINEPREFIX", QFile::encodeName(winePrefix.replace(u'~', home)));
+    if (documents)
+        QVERIFY(sandbox.makeChatLogDirectory());
     const ChatLogDirectory::Location location = ChatLogDirectory::locate();
-    qunsetenv("WINEPREFIX");
+    QCOMPARE(location.path, inPrefix ? prefixLogs : sandbox.chatLogPath());
+    QCOMPARE(location.inPrefix, inPrefix);
+}
 
-    if (expected.isEmpty()) {
-        QCOMPARE(location.path, ChatLogDirectory::path());
+// A player's own prefix, named before the tests start, is never looked at.
+void tst_ChatLogDirectory::winePrefixOfTheUserIsNotRead()
+{
+    QTemporaryDir users;
+    QVERIFY(users.isValid());
+    const QString logs
+            = users.filePath(QStringLiteral("drive_c/users/pilot/Documents/EVE/logs/Chatlogs"));
+    QVERIFY(QDir().mkpath(logs));
+    QVERIFY(QFile(logs + QStringLiteral("/Local_20240101_000000_1.txt"))
+                    .open(QIODevice::WriteOnly));
+    qputenv("WINEPREFIX", QFile::encodeName(users.path()));
+    const auto unset = qScopeGuard([] { qunsetenv("WINEPREFIX"); });
+    {
+        TestSandbox sandbox;
+        QVERIFY(!qEnvironmentVariableIsSet("WINEPREFIX"));
+        const ChatLogDirectory::Location location = ChatLogDirectory::locate();
+        QVERIFY2(!location.path.startsWith(users.path()), qPrintable(location.path));
         QVERIFY(!location.inPrefix);
-    } else {
-        QCOMPARE(location.path, home + u'/' + expected);
-        QVERIFY(location.inPrefix);
     }
-#endif
+    QCOMPARE(qgetenv("WINEPREFIX"), QFile::encodeName(users.path()));
 }
 
 QTEST_GUILESS_MAIN(tst_ChatLogDirectory)

@@ -18,10 +18,19 @@ class tst_EndToEnd : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void monitorsSpeaksAndFollowsRotation();
     void speaksSystemsNearTheCharacters();
     void quitsWhileSpeechConnects();
 };
+
+// The program run as a process finds its chat logs in the sandbox only where the Documents
+// folder can be moved there.
+void tst_EndToEnd::initTestCase()
+{
+    if (const QString why = TestSandbox::programCannotRun(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+}
 
 void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
 {
@@ -128,6 +137,12 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     QVERIFY(session.process.waitForFinished(10000));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
+    // Its speech engine was made in the speech thread: on Windows the process ends at once.
+#ifdef Q_OS_WIN
+    QVERIFY2(!session.endedThroughRuntime(), "the program was not ended at once");
+#else
+    QVERIFY2(session.endedThroughRuntime(), "the program was ended before the runtime's shutdown");
+#endif
 }
 
 // A scout reports systems in an intel channel while the player's characters move.
@@ -251,6 +266,12 @@ void tst_EndToEnd::quitsWhileSpeechConnects()
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
     QCOMPARE(sandbox.engineEvents(), QStringList());
+    // The speech thread could not be joined: on Windows the process ends at once.
+#ifdef Q_OS_WIN
+    QVERIFY2(!session.endedThroughRuntime(), "the program was not ended at once");
+#else
+    QVERIFY(session.endedThroughRuntime());
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

@@ -113,7 +113,7 @@ void tst_MainWindow::widgetTree()
     QFETCH(QString, className);
     QFETCH(QString, parentName);
 
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     const QList<QObject *> found = window.findChildren<QObject *>(name);
     QCOMPARE(found.size(), 1);
@@ -188,7 +188,7 @@ template<typename T> static T *child(const MainWindow &window, const char *name)
 
 void tst_MainWindow::initialState()
 {
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
 
     QCOMPARE(window.size(), QSize(800, 600));
     QCOMPARE(window.windowTitle(), QStringLiteral("MainWindow"));
@@ -220,7 +220,7 @@ void tst_MainWindow::textsAreTranslatable()
 {
     MarkingTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(window.windowTitle(), QStringLiteral("[MainWindow]"));
@@ -259,7 +259,7 @@ void tst_MainWindow::updateActionOpensPage()
     const QUrl page(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode);
     QDesktopServices::setUrlHandler(page.scheme(), &recorder, "open");
 
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     const QStringList before = WindowProbe::logLines(&window);
     child<QAction>(window, "actionUpdate")->trigger();
     child<QAction>(window, "actionUpdate")->trigger();
@@ -273,7 +273,7 @@ void tst_MainWindow::updateActionOpensPage()
 void tst_MainWindow::updateWithoutBrowserIsLogged()
 {
     const QUrl page(QStringLiteral(CHATLOG_SENTINEL_UPDATE_URL), QUrl::TolerantMode);
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     const QStringList before = WindowProbe::logMessages(&window);
     child<QAction>(window, "actionUpdate")->trigger();
     QCOMPARE(WindowProbe::logMessages(&window),
@@ -282,7 +282,7 @@ void tst_MainWindow::updateWithoutBrowserIsLogged()
 
 void tst_MainWindow::closingEndsEventLoop()
 {
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTimer::singleShot(0, &window, &QWidget::close);

@@ -51,6 +51,7 @@ private slots:
     void logStaysFreeForItsWriter_data();
     void logStaysFreeForItsWriter();
     void fileThatCannotBeOpened();
+    void logInADeepFolder();
     void oddBytesAreDeliveredOnce();
     void hugeLineWithoutLineEnd();
     void timerPolls();
@@ -171,7 +172,7 @@ void tst_Monitoring::addReadsNewestFileFromStart()
     write(localFile,
           ChatLogFixture::fileStart(format, QStringLiteral("Local")) + chatLines(format, texts));
 
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     addChannel(window, QStringLiteral("Local"));
     QCOMPARE(newMessages(window),
              QStringList({QStringLiteral("Added channel: Local"),
@@ -191,7 +192,7 @@ void tst_Monitoring::addReadsNewestFileFromStart()
 void tst_Monitoring::addTwiceAddsOnce()
 {
     write(localFile, "a\n");
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
     addChannel(window, QStringLiteral("Local"));
     poll(window);
@@ -203,7 +204,7 @@ void tst_Monitoring::addTwiceAddsOnce()
 void tst_Monitoring::addWithoutSelectionOrFile()
 {
     write(QStringLiteral("notes.txt"), "not a chat log\n");
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     window.findChild<QPushButton *>(QStringLiteral("pushButtonAddChannel"))->click();
     QCOMPARE(newMessages(window), QStringList());
     QCOMPARE(WindowProbe::itemTexts(&window, "listWidgetChannelMonitors"), QStringList());
@@ -218,7 +219,7 @@ void tst_Monitoring::appendsBetweenPolls()
 {
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     append(localFile, chatLines(format, {QStringLiteral("one"), QStringLiteral("two")}));
@@ -244,7 +245,7 @@ void tst_Monitoring::lineWrittenInPieces()
 {
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     // Cut inside a character and, in UTF-16, inside a code unit.
@@ -270,7 +271,7 @@ void tst_Monitoring::unfinishedLineIsTakenWhenFileStopsGrowing()
 {
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     append(localFile,
@@ -297,7 +298,7 @@ void tst_Monitoring::rotationSkipsWhatNewFileHolds()
 {
     QFETCH(Format, format);
     write(localFile, ChatLogFixture::fileStart(format, QStringLiteral("Local")));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     // The client starts a newer file; by the next poll it holds lines and half of another.
@@ -336,7 +337,7 @@ void tst_Monitoring::truncatedOrReplacedFileIsReadFromStart()
     write(localFile,
           ChatLogFixture::fileStart(format, QStringLiteral("Local"))
                   + chatLines(format, numberedLines(QStringLiteral("old"), 20)));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     const QByteArray shorter = ChatLogFixture::fileStart(format, QStringLiteral("Local"))
@@ -367,7 +368,7 @@ void tst_Monitoring::channelsInMonitorListOrder()
     const QString corpFile = QStringLiteral("Corp_20240315_184502_1234567890.txt");
     write(localFile, QByteArray());
     write(corpFile, QByteArray());
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     addChannel(window, QStringLiteral("Local"));
     addChannel(window, QStringLiteral("Corp"));
     poll(window);
@@ -394,7 +395,7 @@ void tst_Monitoring::largeReadIsLoggedWholeAndInOrder()
           ChatLogFixture::fileStart(format, QStringLiteral("Local")) + chatLines(format, texts));
     const QString corpFile = QStringLiteral("Corp_20240315_184502_1234567890.txt");
     write(corpFile, QByteArray());
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
     addChannel(window, QStringLiteral("Local"));
     newMessages(window);
@@ -439,7 +440,7 @@ void tst_Monitoring::logStaysFreeForItsWriter()
     QFETCH(bool, deleted);
     const QStringList texts = numberedLines(QStringLiteral("x up in Jita"), 40000);
     write(localFile, chatLines(Format::Utf8, texts));
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     addChannel(window, QStringLiteral("Local"));
     newMessages(window);
 
@@ -493,7 +494,7 @@ void tst_Monitoring::fileThatCannotBeOpened()
     }
 #endif
 
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     addChannel(window, QStringLiteral("Local"));
     newMessages(window);
     const QString failure = QStringLiteral("Failed to open file: ") + logPath(localFile);
@@ -503,10 +504,38 @@ void tst_Monitoring::fileThatCannotBeOpened()
     }
 }
 
+// A Documents folder deep in a synced folder: the log's path is longer than the 260 characters
+// that Windows once allowed.
+void tst_Monitoring::logInADeepFolder()
+{
+    QString deep = sandbox->homePath() + QStringLiteral("/OneDrive - Contoso Pilots Ltd");
+    while (deep.size() < 300)
+        deep += QStringLiteral("/a folder with a long name");
+    deep += QStringLiteral("/EVE/logs/Chatlogs");
+    QVERIFY(QDir().mkpath(deep));
+    const QStringList lines = numberedLines(QStringLiteral("deep"), 3);
+    {
+        QFile file(deep + u'/' + localFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"))
+                           + chatLines(Format::Client, lines))
+                > 0);
+    }
+    QVERIFY((deep + u'/' + localFile).size() > 300);
+
+    MainWindow window({deep, false});
+    addChannel(window, QStringLiteral("Local"));
+    poll(window);
+    const QStringList shown = ChatLogFixture::startLines(Format::Client, QStringLiteral("Local"))
+            + readLines(Format::Client, lines);
+    QTRY_COMPARE(WindowProbe::logMessages(&window).mid(2),
+                 WindowProbe::newContent(QStringLiteral("Local"), shown));
+}
+
 void tst_Monitoring::oddBytesAreDeliveredOnce()
 {
     write(localFile, QByteArray());
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     append(localFile, QByteArray("bad \xFF\xFE\xC3 utf-8\nnul \0 byte\n", 25));
@@ -522,7 +551,7 @@ void tst_Monitoring::oddBytesAreDeliveredOnce()
 void tst_Monitoring::hugeLineWithoutLineEnd()
 {
     write(localFile, QByteArray());
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     const QByteArray huge(10 * 1024 * 1024, 'x');
@@ -542,7 +571,7 @@ void tst_Monitoring::hugeLineWithoutLineEnd()
 void tst_Monitoring::timerPolls()
 {
     write(localFile, "hello\n");
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     auto *timer = window.findChild<QTimer *>();
     QVERIFY(timer);
     QVERIFY(timer->isActive());
@@ -583,7 +612,7 @@ static bool setModified(const QString &path, qint64 secondsAgo)
 void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
 {
     write(localFile, "a\n");
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
     // An old modification time lets the poll keep its listing.

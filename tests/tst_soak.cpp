@@ -21,6 +21,7 @@ class tst_Soak : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void nothingLostDoubledOrGarbled();
 };
 
@@ -46,6 +47,14 @@ static qint64 peakMemoryKiB(qint64 pid)
     const QRegularExpression peak(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
     const QRegularExpressionMatch match = peak.match(QString::fromLatin1(text));
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The program run as a process finds its chat logs in the sandbox only where the Documents
+// folder can be moved there.
+void tst_Soak::initTestCase()
+{
+    if (const QString why = TestSandbox::programCannotRun(); !why.isEmpty())
+        QSKIP(qPrintable(why));
 }
 
 void tst_Soak::nothingLostDoubledOrGarbled()

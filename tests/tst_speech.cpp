@@ -4,6 +4,7 @@
 #include "alertspeech.h"
 #include "chatlogfixture.h"
 #include "mainwindow.h"
+#include "processend.h"
 #include "testsandbox.h"
 #include "windowprobe.h"
 
@@ -34,6 +35,7 @@ private slots:
     void alertWhileConnectingIsSpokenOnceReady();
     void closingWhileConnecting();
     // Qt keeps the engines it has found for the life of the process, so this runs on its own.
+    void processEnd();
     void noEngineInstalled();
 
 private:
@@ -100,7 +102,7 @@ void tst_Speech::waitOutRetryInterval(const QSignalSpy &messages)
 void tst_Speech::startsOnceTheWindowIsPainted()
 {
     engineLooked = true;
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     auto *speech = window.findChild<AlertSpeech *>();
     QVERIFY(speech);
     QCOMPARE(speech->state(), AlertSpeech::Off);
@@ -142,7 +144,7 @@ void tst_Speech::failureAtStartIsLogged()
 
     engineLooked = true;
     qputenv("CHATLOG_SENTINEL_TTS_FAIL", stage);
-    MainWindow window;
+    MainWindow window(sandbox->chatLogs());
     window.show();
     QTRY_COMPARE(window.findChild<AlertSpeech *>()->state(), AlertSpeech::Failed);
     QTRY_COMPARE(speechLines(&window).size(), 1);
@@ -239,16 +241,29 @@ void tst_Speech::closingWhileConnecting()
     engineLooked = true;
     QVERIFY(sandbox->writeWorkFile(QStringLiteral("hold"), QByteArray()));
     {
-        MainWindow window;
+        MainWindow window(sandbox->chatLogs());
         window.show();
         QTRY_COMPARE(window.findChild<AlertSpeech *>()->state(), AlertSpeech::Connecting);
         window.close();
     }
     // The window went while its engine was still connecting.
     QCOMPARE(sandbox->engineEvents(), QStringList());
+    QVERIFY(AlertSpeech::threadLeftRunning());
     // The thread left behind ends by itself once the engine is made, and takes the engine along.
     QVERIFY(QFile::remove(holdPath(*sandbox)));
     QTRY_COMPARE(sandbox->engineEvents(), QStringList({"made", "gone"}));
+    QTRY_VERIFY(!AlertSpeech::threadLeftRunning());
+    QVERIFY(AlertSpeech::engineWasMade());
+}
+
+// The status comes back for main to return, and the runtime's shutdown to run, unless speech
+// holds up the end on Windows, where the process then ends at once (tst_endtoend shows it).
+void tst_Speech::processEnd()
+{
+    QCOMPARE(ProcessEnd::finish(7, false), 7);
+#ifndef Q_OS_WIN
+    QCOMPARE(ProcessEnd::finish(7, true), 7);
+#endif
 }
 
 void tst_Speech::noEngineInstalled()
@@ -258,7 +273,7 @@ void tst_Speech::noEngineInstalled()
     const QStringList paths = QCoreApplication::libraryPaths();
     QCoreApplication::setLibraryPaths({sandbox->workPath()});
     {
-        MainWindow window;
+        MainWindow window(sandbox->chatLogs());
         window.show();
         QTRY_COMPARE(speechLines(&window).size(), 1);
         QVERIFY2(speechLines(&window).first().startsWith(

@@ -3,13 +3,19 @@
 
 #include "programsession.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 ProgramSession::ProgramSession(const QString &program, const QString &workingDirectory)
+    : exitMark(workingDirectory + QStringLiteral("/ended"))
 {
+    QFile::remove(exitMark);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("sentinelprobe"));
+    environment.insert(QStringLiteral("CHATLOG_SENTINEL_EXIT_MARK"),
+                       QDir::toNativeSeparators(exitMark));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.setProgram(program);
@@ -52,6 +58,11 @@ bool ProgramSession::addChannel(const QString &channel)
     return ask({QStringLiteral("select"), QStringLiteral("listWidgetChatChannels"), channel})
                    .toBool()
             && ask({QStringLiteral("click"), QStringLiteral("pushButtonAddChannel")}).toBool();
+}
+
+bool ProgramSession::endedThroughRuntime() const
+{
+    return QFile::exists(exitMark);
 }
 
 QStringList ProgramSession::messages()

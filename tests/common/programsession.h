@@ -26,11 +26,18 @@ public:
     // Picks a channel in the catalogue and presses "Add ->".
     bool addChannel(const QString &channel);
 
+    // Whether the program, once ended, went through the runtime's own shutdown (ran the functions
+    // given to atexit), rather than being ended at once.
+    bool endedThroughRuntime() const;
+
     // The activity log without timestamps and without the directory events, whose number
     // depends on how the file system reports the test's writes.
     QStringList messages();
 
     QProcess process;
+
+private:
+    QString exitMark;
 };
 
 #endif // PROGRAMSESSION_H

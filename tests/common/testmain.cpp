@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "alertspeech.h"
 #include "processend.h"
 
 // On Windows each suite's QTEST_MAIN is built as qtestMain (tests/CMakeLists.txt), so that the
@@ -9,5 +10,7 @@ int qtestMain(int argc, char *argv[]);
 
 int main(int argc, char *argv[])
 {
-    return ProcessEnd::finish(qtestMain(argc, argv));
+    const int status = qtestMain(argc, argv);
+    return ProcessEnd::finish(status,
+                              AlertSpeech::threadLeftRunning() || AlertSpeech::engineWasMade());
 }

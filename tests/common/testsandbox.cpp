@@ -11,13 +11,6 @@
 #include <QSettings>
 #include <QTest>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-
-static const wchar_t userShellFolders[]
-        = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-#endif
-
 static const QString speechMarker = QStringLiteral("\u2063said so far");
 
 static bool writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode)
@@ -33,11 +26,27 @@ TestSandbox::TestSandbox()
         return;
     QDir root(m_root.path());
     root.mkpath(QStringLiteral("home/.config"));
+    root.mkpath(QStringLiteral("home/.local/share"));
     root.mkpath(QStringLiteral("work"));
-    qputenv("HOME", QFile::encodeName(homePath()));
-    // Keeps the documents folder at its default under the sandbox home, whatever the real
-    // user's XDG settings say.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath() + QStringLiteral("/.config")));
+    const QString configHome = homePath() + QStringLiteral("/.config");
+    const bool documentsMovable = DocumentsFolder::whyNotMovable().isEmpty();
+    // Where the platform and the game's prefixes are looked for, the sandbox's alone.
+    const std::pair<const char *, QString> environment[] = {
+            {"HOME", homePath()},
+            {"XDG_CONFIG_HOME", configHome},
+            {"XDG_DATA_HOME", homePath() + QStringLiteral("/.local/share")},
+            {"WINEPREFIX", QString()},
+    };
+    for (const auto &[name, value] : environment) {
+        m_previousEnvironment.append({name,
+                                      qEnvironmentVariableIsSet(name)
+                                              ? std::optional<QByteArray>(qgetenv(name))
+                                              : std::nullopt});
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
+    }
     qputenv("CHATLOG_SENTINEL_TTS_RECORD",
             QFile::encodeName(m_root.filePath(QStringLiteral("spoken.jsonl"))));
     qputenv("CHATLOG_SENTINEL_TTS_EVENTS",
@@ -46,54 +55,32 @@ TestSandbox::TestSandbox()
     // Settings in files of the home's, on every platform, even where the program keeps them in
     // the registry.
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       homePath() + QStringLiteral("/.config"));
-#ifdef Q_OS_WIN
-    if (!redirectDocuments(homePath() + QStringLiteral("/Documents")))
-        qFatal("test sandbox: cannot redirect the Documents folder");
-#endif
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configHome);
+    // For a program run as a process, which looks in its Documents folder.
+    if (documentsMovable
+        && !m_documents.moveTo(homePath() + QStringLiteral("/Documents"), configHome))
+        qFatal("test sandbox: cannot move the Documents folder into the sandbox");
 }
 
 TestSandbox::~TestSandbox()
 {
     QDir::setCurrent(m_previousWorkPath);
-#ifdef Q_OS_WIN
-    if (m_documentsRedirected) {
-        RegSetKeyValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", m_previousDocumentsType,
-                        m_previousDocuments.constData(), DWORD(m_previousDocuments.size()));
+    for (const auto &[name, value] : std::as_const(m_previousEnvironment)) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
     }
-#endif
 }
 
 bool TestSandbox::redirectDocuments(const QString &path)
 {
-#ifdef Q_OS_WIN
-    // The shell's known folder follows the user's "Personal" shell folder.
-    if (!m_documentsRedirected) {
-        DWORD size = 0;
-        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal",
-                         RRF_RT_ANY | RRF_NOEXPAND, &m_previousDocumentsType, nullptr, &size)
-            != ERROR_SUCCESS)
-            return false;
-        m_previousDocuments.resize(size);
-        if (RegGetValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal",
-                         RRF_RT_ANY | RRF_NOEXPAND, &m_previousDocumentsType,
-                         m_previousDocuments.data(), &size)
-            != ERROR_SUCCESS)
-            return false;
-        m_documentsRedirected = true;
-    }
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    return QDir().mkpath(path)
-            && RegSetKeyValueW(HKEY_CURRENT_USER, userShellFolders, L"Personal", REG_EXPAND_SZ,
-                               native.c_str(), DWORD((native.size() + 1) * sizeof(wchar_t)))
-            == ERROR_SUCCESS;
-#else
-    // The desktop's user directories name it.
-    return QDir().mkpath(homePath() + QStringLiteral("/.config"))
-            && writeHomeFile(QStringLiteral(".config/user-dirs.dirs"),
-                             "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(path) + "\"\n");
-#endif
+    return m_documents.moveTo(path, homePath() + QStringLiteral("/.config"));
+}
+
+QString TestSandbox::programCannotRun()
+{
+    return DocumentsFolder::whyNotMovable();
 }
 
 QString TestSandbox::homePath() const

@@ -4,17 +4,27 @@
 #ifndef TESTSANDBOX_H
 #define TESTSANDBOX_H
 
+#include "chatlogdirectory.h"
+#include "documentsfolder.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <utility>
+
 class AlertSpeech;
 
-// A throw-away home, working directory and speech record for one test, so that nothing a test
-// does can reach the real home directory or depend on what is in it. The platform's Documents
-// folder is the home's: through HOME where the home decides it, and on Windows, where the shell's
-// folder does, by redirecting the user's Documents folder for as long as the sandbox lives.
+// A throw-away home, working directory, settings and speech record for one test, so that nothing
+// a test does can reach the user's own files or settings, or depend on them. Every variable that
+// says where the chat logs or the settings are is the sandbox's while it lives, and put back when
+// it goes: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, and WINEPREFIX, which it unsets. The window and
+// the units under test are given their chat-log folder, chatLogs(); a program run as a process
+// finds it as the home's Documents folder, which on Windows needs a Wine prefix of the test run's
+// (programCannotRun() says why not).
 class TestSandbox
 {
 public:
@@ -27,10 +37,14 @@ public:
     QString homePath() const;
     QString workPath() const;
     QString chatLogPath() const;
+    // The chat-log folder to give the window: chatLogPath(), not in a game's prefix.
+    ChatLogDirectory::Location chatLogs() const { return {chatLogPath(), false}; }
     bool makeChatLogDirectory() const;
     // Moves the platform's Documents folder to path, as a user who moved it to a synced folder or
-    // another drive has.
+    // another drive has; DocumentsFolder::whyNotMovable() says where it cannot.
     bool redirectDocuments(const QString &path);
+    // Why a program run as a process would not find the sandbox's chat logs, or an empty text.
+    static QString programCannotRun();
 
     // Writes a file into the home, the working directory or the chat-log directory.
     bool writeHomeFile(const QString &name, const QByteArray &content) const;
@@ -51,12 +65,9 @@ private:
 
     QTemporaryDir m_root;
     QString m_previousWorkPath;
-#ifdef Q_OS_WIN
-    // The user's own setting, put back when the sandbox goes.
-    QByteArray m_previousDocuments;
-    unsigned long m_previousDocumentsType = 0;
-    bool m_documentsRedirected = false;
-#endif
+    // The variables as they were, unset where they were not set.
+    QList<std::pair<const char *, std::optional<QByteArray>>> m_previousEnvironment;
+    DocumentsFolder m_documents;
 };
 
 #endif // TESTSANDBOX_H

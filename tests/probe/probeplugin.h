@@ -7,7 +7,9 @@
 #include <QGenericPlugin>
 
 // Loaded into the program under test through QT_QPA_GENERIC_PLUGINS=sentinelprobe, or
-// sentinelprobe:FOLDER for commands through files in FOLDER (WindowProbeServer).
+// sentinelprobe:FOLDER for commands through files in FOLDER (WindowProbeServer). With
+// CHATLOG_SENTINEL_EXIT_MARK naming a file, the program's end writes it when the runtime's own
+// shutdown runs.
 class ProbePlugin : public QGenericPlugin
 {
     Q_OBJECT
