@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/window-probe.sh
+. scripts/wine-processes.sh
 kind=${1:-linux}
 files=${BENCH_FILES:-50000}
 seconds=${BENCH_SECONDS:-30}

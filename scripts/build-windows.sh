@@ -38,7 +38,7 @@ if [ -z "$qt" ]; then
     target_archive=$toolchains/qt-6.8.0-mingw-w64-x64.tar.xz
     host_archive=$toolchains/qt-6.8.0-host-linux-x64.tar.xz
     if [ ! -f "$target_archive" ] || [ ! -f "$host_archive" ]; then
-        echo "build-windows: no Qt for Windows (set CHATLOG_SENTINEL_WINDOWS_QT, or put its archives in $toolchains); the Windows build is skipped"
+        echo "skipped: no Qt for Windows (set CHATLOG_SENTINEL_WINDOWS_QT, or put its archives in $toolchains)"
         exit 77
     fi
 fi

@@ -9,10 +9,14 @@
 # started again: an alert written once the program may try again must be heard.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
 # The program defaults to the build's; the window probe comes from a build with the tests
-# (bash scripts/build.sh -DBUILD_TESTING=ON). The packages it needs are installed by
-# scripts/install-deps.sh. Where no audio server can be started it says so and skips.
+# (bash scripts/build.sh -DBUILD_TESTING=ON), and drives the window through its files
+# (scripts/window-probe.sh). It waits for what the program logs and for the sound to end, never
+# for a fixed time but the program's own 15 s before it tries speech again. The packages it needs
+# are installed by scripts/install-deps.sh. Where no audio server can be started it says so and
+# skips, with status 77.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/window-probe.sh"
 build_dir=${BUILD_DIR:-build}
 case "$build_dir" in /*) ;; *) build_dir=$top/$build_dir ;; esac
 
@@ -67,9 +71,9 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 if ! pactl info >/dev/null 2>&1; then
-    echo "=== SKIPPED: the real-speech check did not run: no audio server could be started" >&2
     tail -n 5 "$work/pulse.log" >&2 || true
-    exit 0
+    echo "skipped: no audio server could be started"
+    exit 77
 fi
 pactl set-default-sink nullsink
 # The speech service of this run's own, which the program finds in XDG_RUNTIME_DIR. Its
@@ -130,66 +134,90 @@ stop_recorder() {
     wait "$recorder" 2>/dev/null || true
 }
 
-# Starts the program on a new log, waits until its speech is ready, sets Start and adds Local.
+# Waits until what the recording NAME holds has sounded and then been silent for a second, or for
+# at most SECONDS.
+wait_for_sound() {
+    local raw=$work/$1.raw lead voiced
+    for _ in $(seq $(($2 * 5))); do
+        if [ -s "$raw" ]; then
+            sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw" -t raw "$raw.lead" \
+                silence 1 0.02 0.5% 2>/dev/null
+            sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw.lead" -t raw "$raw.tail" \
+                reverse silence 1 0.02 0.5% reverse 2>/dev/null
+            lead=$(stat -c %s "$raw.lead")
+            voiced=$(stat -c %s "$raw.tail")
+            # 44,100 bytes are a second.
+            [ "$voiced" -gt 0 ] && [ $((lead - voiced)) -ge 44100 ] && return 0
+        fi
+        sleep 0.2
+    done
+}
+
+ask() {
+    probe_ask "$probe" "$pid" "$1" || missing "the program did not answer $1"
+}
+# Waits up to a minute until the program's activity log holds a line that matches the pattern.
+wait_for_log() {
+    for _ in $(seq 300); do
+        ask '["log"]' | grep -q "$1" && return 0
+        sleep 0.2
+    done
+    echo "check-real-speech: the log never said: $1" >&2
+}
+
+# Starts the program on a new log, waits until its speech is ready, sets Start, adds Local and
+# waits until its first poll has read the log's header.
 start_program() {
     local name=$1 tick=$2
-    commands=$work/$name.commands answers=$work/$name.answers
+    probe=$work/$name.probe
+    mkdir -p "$probe"
+    : >"$probe/commands"
+    : >"$probe/answers"
     header >"$log"
-    mkfifo "$commands"
-    (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen QT_QPA_GENERIC_PLUGINS=sentinelprobe \
-        QT_PLUGIN_PATH="$work/plugins" "$program" <"$commands" >"$answers" 2>"$work/$name.err") &
+    (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen \
+        QT_QPA_GENERIC_PLUGINS="sentinelprobe:$probe" QT_PLUGIN_PATH="$work/plugins" \
+        "$program" 2>"$work/$name.err") &
     pid=$!
     started+=("$pid")
-    exec 3>"$commands"
     # The speech engine connects once the window shows.
-    for _ in $(seq 100); do
-        echo '["speech"]' >&3
+    for _ in $(seq 150); do
+        ask '["speech"]' | grep -q '"result":"Ready"' && break
         sleep 0.2
-        grep -q '"result":"Ready"' "$answers" && break
     done
-    echo "[\"check\",\"checkBoxAlertOn\",$tick]" >&3
-    echo '["select","listWidgetChatChannels","Local"]' >&3
-    echo '["click","pushButtonAddChannel"]' >&3
-    sleep 2
+    ask "[\"check\",\"checkBoxAlertOn\",$tick]" >/dev/null
+    ask '["select","listWidgetChatChannels","Local"]' >/dev/null
+    ask '["click","pushButtonAddChannel"]' >/dev/null
+    wait_for_log 'New content in Local: .*Session started'
 }
 # Closes the program, and keeps its activity log as it last stood in final_log.
 close_program() {
-    echo '["log"]' >&3
-    echo '["close"]' >&3
-    exec 3>&-
+    final_log=$(ask '["log"]')
+    ask '["close"]' >/dev/null
     wait "$pid" || true
-    final_log=$(grep -F '"result":[' "$answers" | tail -n 1)
     grep -o 'Alerts can[^"]*' <<<"$final_log" >&2 || true
 }
 
-# Writes the line with the program running and measures what is heard.
+# Writes the line with the program running and measures what is heard of it.
 run() {
     local name=$1 tick=$2 line=$3
     start_recorder "$name"
     start_program "$name" "$tick"
     chat_line "$line" >>"$log"
-    sleep 6
+    wait_for_log "$line"
+    wait_for_sound "$name" 10
     close_program
     stop_recorder
     measure "$work/$name.raw"
 }
 
-# Waits up to a minute until the program's activity log holds a line that matches the pattern.
-wait_for_log() {
-    for _ in $(seq 120); do
-        echo '["log"]' >&3
-        sleep 0.5
-        tail -n 1 "$answers" | grep -q "$1" && return 0
-    done
-    echo "check-real-speech: the log never said: $1" >&2
-}
-
 # With the program running, ends the speech service, lets an alert fall on the outage, starts the
 # service again and measures what is heard of an alert written once the program may try again.
 recover() {
+    start_recorder recover-before
     start_program recover true
     chat_line 'need help here' >>"$log"
-    sleep 4
+    wait_for_sound recover-before 20
+    stop_recorder
     kill "$service"
     wait "$service" 2>/dev/null || true
     chat_line 'help, anyone?' >>"$log"
@@ -202,7 +230,7 @@ recover() {
     chat_line 'still need help' >>"$log"
     # A fresh engine connects first, which takes seconds; then the alert is heard.
     wait_for_log 'Alerts can be spoken again'
-    sleep 6
+    wait_for_sound recover 20
     close_program
     stop_recorder
     outages=$(grep -o 'Alerts cannot be spoken: ' <<<"$final_log" | wc -l || true)

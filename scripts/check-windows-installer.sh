@@ -60,6 +60,7 @@ cp "$build_dir"/tests/plugins/generic/*.dll "$work/plugins/generic/"
 : >"$work/probe/commands"
 : >"$work/probe/answers"
 . scripts/window-probe.sh
+. scripts/wine-processes.sh
 ask() {
     probe_ask "$work/probe" "$program" "$1" || fail "the program did not answer $1"
 }

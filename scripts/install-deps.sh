@@ -37,6 +37,8 @@ for option in "$@"; do
             # The real-speech check: an audio server to record from, and sox and espeak-ng to
             # measure.
             pulseaudio pulseaudio-utils sox espeak-ng
+            # The check that no test reads the user's own chat logs watches them.
+            inotify-tools
         )
         ;;
     --windows)

@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Makes the Windows packages from the cross build in build-windows/ (or $WINDOWS_BUILD_DIR): the
 # portable chatlog-sentinel-<version>-windows-x64.zip and the installer
-# chatlog-sentinel-<version>-setup.exe, both of the program's installed folder; then checks that
-# the folder holds what the program loads, found from the imports of its files, and nothing else.
+# chatlog-sentinel-<version>-setup.exe, both of the program's installed folder, with their
+# SHA-256 sums in SHA256SUMS beside them; then checks that the folder holds what the program
+# loads, found from the imports of its files, and nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --windows
@@ -90,4 +91,9 @@ while IFS= read -r file; do
 done <<<"$files"
 
 zip=$build_dir/$name.zip
-echo "Windows packages: $zip ($(du -h "$zip" | cut -f1)), $setup ($(du -h "$setup" | cut -f1))"
+# What a player checks a download against (README: Get-FileHash).
+(cd "$build_dir" && sha256sum "${zip##*/}" "${setup##*/}" >SHA256SUMS && sha256sum -c --quiet SHA256SUMS) ||
+    fail "the SHA256SUMS do not match the packages"
+echo "Windows packages: $zip ($(du -h "$zip" | cut -f1)), $setup ($(du -h "$setup" | cut -f1))," \
+    "their sums in $build_dir/SHA256SUMS"
+cat "$build_dir/SHA256SUMS"

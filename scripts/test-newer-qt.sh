@@ -2,15 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 # SPDX-License-Identifier: MIT
 # Builds the project and runs its whole test suite against the Qt of Debian 13, in a throw-away
-# root made with debootstrap from the Debian archive that this machine's apt sources name.
+# root made with debootstrap from the Debian archive that this machine's apt sources name. Where
+# no root can be made it says so in a last line "skipped: ..." and exits with status 77;
+# CHATLOG_SENTINEL_SKIP_NEWER_QT=1 skips it on purpose.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 suite=trixie
 packages=cmake,ninja-build,g++,qt6-base-dev,qt6-base-dev-tools,qt6-speech-dev,qt6-tools-dev,libgl-dev,qt6-svg-plugins,ca-certificates
 
 skip() {
-    echo "=== SKIPPED: the Qt 6.8 leg ($suite) did not run: $*" >&2
-    exit 0
+    echo "skipped: $*"
+    exit 77
 }
 
 if [ -n "${CHATLOG_SENTINEL_SKIP_NEWER_QT:-}" ]; then

@@ -4,19 +4,20 @@
 # The Windows leg of the test command: cross-builds the program and its tests for Windows
 # (scripts/build-windows.sh), runs every suite under Wine, makes the zip and the installer
 # (scripts/package-windows.sh), and installs, runs and uninstalls the installer under Wine
-# (scripts/check-windows-installer.sh). Where there is no Qt for Windows it says so in one line
-# and passes; CHATLOG_SENTINEL_SKIP_WINDOWS=1 skips it on purpose.
+# (scripts/check-windows-installer.sh). Where there is no Qt for Windows it says so in a last
+# line "skipped: ..." and exits with status 77; CHATLOG_SENTINEL_SKIP_WINDOWS=1 skips it on
+# purpose.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -n "${CHATLOG_SENTINEL_SKIP_WINDOWS:-}" ]; then
-    echo "test-windows: skipped (CHATLOG_SENTINEL_SKIP_WINDOWS is set)"
-    exit 0
+    echo "skipped: CHATLOG_SENTINEL_SKIP_WINDOWS is set"
+    exit 77
 fi
 started=$(date +%s)
 status=0
 bash scripts/build-windows.sh -DBUILD_TESTING=ON || status=$?
 if [ $status -eq 77 ]; then
-    exit 0
+    exit 77
 elif [ $status -ne 0 ]; then
     exit $status
 fi

@@ -4,8 +4,6 @@
 # (QT_QPA_GENERIC_PLUGINS=sentinelprobe:FOLDER): probe_ask FOLDER PID COMMAND appends COMMAND, a
 # JSON array, to FOLDER/commands and prints the answer, the line of the same number in
 # FOLDER/answers. It gives up with status 1 when the program PID has ended, or after 30 s.
-# wine_processes PREFIX PATTERN prints the Linux processes that Wine runs in the prefix PREFIX
-# and whose command line matches PATTERN (pgrep -f), such as the Windows program or Wine's server.
 probe_ask() {
     local folder=$1 program=$2 asked
     echo "$3" >>"$folder/commands"
@@ -20,15 +18,4 @@ probe_ask() {
         sleep 0.01
     done
     return 1
-}
-
-wine_processes() {
-    local prefix=$1 pattern=$2 pid
-    for pid in $(pgrep -f "$pattern"); do
-        # Not the bash of wine-run.sh, whose command line names the program too.
-        if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" != bash ] &&
-            tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
-            echo "$pid"
-        fi
-    done
 }
