@@ -11,6 +11,7 @@
 #include <QTextToSpeech>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 
 // How long closing waits for the speech thread to let go of its engine; one that still connects

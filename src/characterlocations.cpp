@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <algorithm>
+
 using Encoding = ChatLogText::Encoding;
 
 // The header, with its Listener, is written when the log is opened and is far shorter than this.

@@ -28,14 +28,16 @@ class DirectoryListing;
 //   character. Its newest Local log (the latest time in the name) is the one read, and names it.
 // - Its location is the system of the last such line of that log. A log started before the last
 //   daily downtime (11:00 UTC; the names' times are UTC) is of a session that has ended: no
-//   location. Until a newer log has been read, the location that the older one gave stands.
+//   location; nor has a character whose logs are all gone. Until a newer log has been read, the
+//   location that the older one gave stands.
 // - Also taken: a "*" after the name, the full-width colon, and the German client's "Kanal
 //   gewechselt zu Lokal (local) : <system>"; sent by "EVE System" or "EVE-System", so that a
-//   player cannot move a character by typing the line.
+//   player cannot move a character by typing the line; a line of over 1,024 characters is chat.
 // - A log met for the first time is read backwards from its end for its last such line, a slice
 //   at a time in turns of the event loop, so that a log of any size keeps the window answering
 //   and costs what lies after that line. From then on every poll reads what is new in it, each
-//   line once, through a ChatLogTail; a line that brings wins over the backward read.
+//   line once, through a ChatLogTail; such a line wins over what the backward read still looks
+//   for.
 // - locationChanged() tells every change, with an empty system for a location no longer known;
 //   characterFound() every character once its name is read; fileFailed() a log that does not
 //   open, once until it opens again.
@@ -50,7 +52,7 @@ public:
         QString system;
     };
 
-    // A backward read takes this many bytes of its log at a time.
+    // A backward read takes this many bytes of its log at a time (two at the least).
     static constexpr qint64 defaultSliceSize = 256 * 1024;
 
     explicit CharacterLocations(QObject *parent = nullptr, qint64 sliceSize = defaultSliceSize);

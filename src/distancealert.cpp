@@ -5,6 +5,8 @@
 #include "chatline.h"
 #include "starmap.h"
 
+#include <algorithm>
+
 DistanceAlert::DistanceAlert(const StarMap &map)
     : map(map)
 { }

@@ -299,13 +299,15 @@ void MainWindow::setAlertJumps(int jumps)
         labelLocations->setToolTip(QString());
         return;
     }
-    if (starMap.isEmpty()) {
-        starMap = StarMap::load(StarMap::builtInPath);
-        if (starMap.isEmpty())
-            logMessage(QStringLiteral("Failed to load the map: ") + starMap.error());
-    }
-    if (!distanceAlert)
+    if (!distanceAlert) {
+        // Loaded while no alert refers to it.
+        if (starMap.isEmpty()) {
+            starMap = StarMap::load(StarMap::builtInPath);
+            if (starMap.isEmpty())
+                logMessage(QStringLiteral("Failed to load the map: ") + starMap.error());
+        }
         distanceAlert = std::make_unique<DistanceAlert>(starMap);
+    }
     distanceAlert->setRange(jumps);
     if (characterLocations)
         return;

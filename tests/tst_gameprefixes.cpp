@@ -101,7 +101,7 @@ void tst_GamePrefixes::libraryFolders_data()
                                << QStringList{"/mnt/games"};
     QTest::newRow("no libraries") << QByteArray("\"libraryfolders\"\n{\n}\n") << QStringList();
     QTest::newRow("not a library list")
-            << QByteArray("\x00\xff garbage \"path\"", 19) << QStringList();
+            << QByteArray(1, '\0') + "\xff garbage \"path\"" << QStringList();
 }
 
 void tst_GamePrefixes::libraryFolders()

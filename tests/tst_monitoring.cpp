@@ -586,9 +586,9 @@ void tst_Monitoring::timerPolls()
 }
 
 // Sets a directory's modification time, which QFile cannot open to set.
-static bool setModified(const QString &path, qint64 secondsAgo)
+// Sets the folder's modification time to when, in seconds since the epoch.
+static bool setModified(const QString &path, qint64 when)
 {
-    const qint64 when = QDateTime::currentSecsSinceEpoch() - secondsAgo;
 #ifdef Q_OS_WIN
     const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
     const HANDLE directory
@@ -615,8 +615,10 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
     MainWindow window(sandbox->chatLogs());
     monitorFromNow(window, QStringLiteral("Local"));
 
-    // An old modification time lets the poll keep its listing.
-    QVERIFY(setModified(sandbox->chatLogPath(), 3600));
+    // An old modification time lets the poll keep its listing. It is the same time each time it
+    // is set, however long the test takes.
+    const qint64 anHourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+    QVERIFY(setModified(sandbox->chatLogPath(), anHourAgo));
     poll(window);
     poll(window);
 
@@ -624,7 +626,7 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
     // coarse times): only the watcher's notification makes the poll look again.
     const QString newer = QStringLiteral("Local_20240316_090000_1234567890.txt");
     write(newer, "skipped\n");
-    QVERIFY(setModified(sandbox->chatLogPath(), 3600));
+    QVERIFY(setModified(sandbox->chatLogPath(), anHourAgo));
     append(localFile, "b\n");
     poll(window);
     QCOMPARE(newMessages(window),
