@@ -6,22 +6,17 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaEnum>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTextToSpeech>
 #include <QThread>
 
-#include <algorithm>
 #include <atomic>
 
 // How long closing waits for the speech thread to let go of its engine; one that still connects
 // is not waited for longer.
 static constexpr int shutdownWaitMs = 1000;
-// The threads that closing could not join, which end by themselves and then go; used on the GUI
-// thread only.
-static QList<QPointer<QThread>> threadsLeft;
-// Whether a speech thread has made an engine that a plugin provided.
-static std::atomic<bool> engineMadeInAThread = false;
+// Whether a speech thread has set about making an engine.
+static std::atomic<bool> engineTriedInAThread = false;
 
 // The engine and what befell it, in the speech thread.
 class SpeechWorker : public QObject
@@ -100,9 +95,8 @@ void SpeechWorker::connectEngine()
     delete textToSpeech;
     broken = false;
     emit stateChanged(AlertSpeech::Connecting);
+    engineTriedInAThread = true;
     textToSpeech = new QTextToSpeech(this);
-    if (!textToSpeech->engine().isEmpty())
-        engineMadeInAThread = true;
     connect(textToSpeech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
         if (state == QTextToSpeech::Error)
             engineFailed();
@@ -188,19 +182,11 @@ AlertSpeech::~AlertSpeech()
     thread->quit();
     if (thread->wait(QDeadlineTimer(shutdownWaitMs)))
         delete thread;
-    else
-        threadsLeft.append(thread);
 }
 
-bool AlertSpeech::engineWasMade()
+bool AlertSpeech::engineTried()
 {
-    return engineMadeInAThread;
-}
-
-bool AlertSpeech::threadLeftRunning()
-{
-    return std::any_of(threadsLeft.cbegin(), threadsLeft.cend(),
-                       [](const QPointer<QThread> &left) { return left && left->isRunning(); });
+    return engineTriedInAThread;
 }
 
 void AlertSpeech::start()

@@ -32,8 +32,7 @@ class SpeechWorker;
 //   had worked may have lost a service that has since come back, so that text gets a fresh engine
 //   at once, within the same rule. Nothing is tried while no text comes: no timer runs.
 // - Destroying it waits up to a second for its thread to let go of the engine. A thread still in
-//   the engine's making then is left to end by itself once the engine has been made;
-//   threadLeftRunning() tells whether one still runs.
+//   the engine's making then is left to end by itself once the engine has been made.
 class AlertSpeech : public QObject
 {
     Q_OBJECT
@@ -55,10 +54,8 @@ public:
 
     State state() const { return currentState; }
 
-    // Whether a speech thread that could not be joined when its AlertSpeech went still runs.
-    static bool threadLeftRunning();
-    // Whether a speech thread of this process has made an engine that a plugin provided.
-    static bool engineWasMade();
+    // Whether a speech thread of this process has set about making an engine.
+    static bool engineTried();
 
 signals:
     // A line for the activity log.

@@ -22,6 +22,5 @@ int main(int argc, char **argv)
         window.show();
         status = app.exec();
     }
-    return ProcessEnd::finish(status,
-                              AlertSpeech::threadLeftRunning() || AlertSpeech::engineWasMade());
+    return ProcessEnd::finish(status, AlertSpeech::engineTried());
 }

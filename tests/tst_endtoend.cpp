@@ -137,7 +137,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     QVERIFY(session.process.waitForFinished(10000));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
-    // Its speech engine was made in the speech thread: on Windows the process ends at once.
+    // Its speech thread made an engine: on Windows the process ends at once.
 #ifdef Q_OS_WIN
     QVERIFY2(!session.endedThroughRuntime(), "the program was not ended at once");
 #else
@@ -266,7 +266,7 @@ void tst_EndToEnd::quitsWhileSpeechConnects()
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
     QCOMPARE(sandbox.engineEvents(), QStringList());
-    // The speech thread could not be joined: on Windows the process ends at once.
+    // Its speech thread set about making an engine: on Windows the process ends at once.
 #ifdef Q_OS_WIN
     QVERIFY2(!session.endedThroughRuntime(), "the program was not ended at once");
 #else

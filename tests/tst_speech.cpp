@@ -108,11 +108,14 @@ void tst_Speech::startsOnceTheWindowIsPainted()
     QCOMPARE(speech->state(), AlertSpeech::Off);
     QTest::qWait(50);
     QCOMPARE(sandbox->engineEvents(), QStringList());
+    // What decides how the process ends on Windows (ProcessEnd).
+    QVERIFY(!AlertSpeech::engineTried());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(speech->state(), AlertSpeech::Ready);
     QCOMPARE(sandbox->engineEvents(), QStringList{QStringLiteral("made")});
+    QVERIFY(AlertSpeech::engineTried());
     window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
     QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
     QVERIFY(sandbox->appendChatLog(
@@ -248,12 +251,9 @@ void tst_Speech::closingWhileConnecting()
     }
     // The window went while its engine was still connecting.
     QCOMPARE(sandbox->engineEvents(), QStringList());
-    QVERIFY(AlertSpeech::threadLeftRunning());
     // The thread left behind ends by itself once the engine is made, and takes the engine along.
     QVERIFY(QFile::remove(holdPath(*sandbox)));
     QTRY_COMPARE(sandbox->engineEvents(), QStringList({"made", "gone"}));
-    QTRY_VERIFY(!AlertSpeech::threadLeftRunning());
-    QVERIFY(AlertSpeech::engineWasMade());
 }
 
 // The status comes back for main to return, and the runtime's shutdown to run, unless speech

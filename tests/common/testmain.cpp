@@ -11,6 +11,5 @@ int qtestMain(int argc, char *argv[]);
 int main(int argc, char *argv[])
 {
     const int status = qtestMain(argc, argv);
-    return ProcessEnd::finish(status,
-                              AlertSpeech::threadLeftRunning() || AlertSpeech::engineWasMade());
+    return ProcessEnd::finish(status, AlertSpeech::engineTried());
 }
