@@ -3,6 +3,7 @@
 
 #include "alertspeech.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaEnum>
@@ -17,6 +18,10 @@
 static constexpr int shutdownWaitMs = 1000;
 // Whether a speech thread has set about making an engine.
 static std::atomic<bool> engineTriedInAThread = false;
+// The thread last joined, deleted only when the next one is: Qt's threads are detached, so that
+// a joined thread can still be ending when its QThread goes, and the data they share is then
+// left to it alone, which a process that ends meanwhile never frees. GUI thread only.
+static QThread *lastJoined = nullptr;
 
 // The engine and what befell it, in the speech thread.
 class SpeechWorker : public QObject
@@ -180,8 +185,12 @@ AlertSpeech::AlertSpeech(QObject *parent, std::chrono::milliseconds retryInterva
 AlertSpeech::~AlertSpeech()
 {
     thread->quit();
-    if (thread->wait(QDeadlineTimer(shutdownWaitMs)))
-        delete thread;
+    if (thread->wait(QDeadlineTimer(shutdownWaitMs))) {
+        // Its end has asked the event loop to delete it; that is done here instead.
+        QCoreApplication::removePostedEvents(thread);
+        delete lastJoined;
+        lastJoined = thread;
+    }
 }
 
 bool AlertSpeech::engineTried()
