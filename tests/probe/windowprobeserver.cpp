@@ -19,11 +19,11 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSpinBox>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -60,11 +60,8 @@ WindowProbeServer::WindowProbeServer(const QString &folder, QObject *parent)
         timer->start(100);
         return;
     }
-    // The thread blocks in its read for as long as the program runs, and ends with the process. A
-    // QThread, not a thread that Qt would adopt when it posts, whose data would then be left
-    // behind; kept in a global, as it is never joined.
-    static QThread *reader = nullptr;
-    reader = QThread::create([this] {
+    // The thread blocks in its read for as long as the program runs, and ends with the process.
+    std::thread([this] {
         char buffer[4096];
         qint64 count;
         while ((count = readStandardInput(buffer, sizeof buffer)) > 0) {
@@ -75,8 +72,7 @@ WindowProbeServer::WindowProbeServer(const QString &folder, QObject *parent)
         // The test has gone: do not outlive it.
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                                   Qt::QueuedConnection);
-    });
-    reader->start();
+    }).detach();
 }
 
 bool WindowProbeServer::eventFilter(QObject *watched, QEvent *event)
