@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -41,7 +42,9 @@ static qsizetype tailStart(QStringView name)
     return end;
 }
 
-// The stamp of a name whose tail starts at tail: invalid when it names no real date or time.
+// The stamp of a name whose tail starts at tail, in UTC as the client writes it (in local time a
+// name in the hour that the clock skips would be invalid): invalid when it names no real date or
+// time.
 static QDateTime stampOf(QStringView name, qsizetype tail)
 {
     const auto number = [&](qsizetype from, qsizetype length) {
@@ -55,7 +58,7 @@ static QDateTime stampOf(QStringView name, qsizetype tail)
     // QDateTime would take an invalid time as midnight.
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return QDateTime(date, time, QTimeZone::utc());
 }
 
 QString path()

@@ -24,6 +24,7 @@ private slots:
     void newestLogFile_data();
     void newestLogFile();
     void newestLogFileOfEveryListedChannel();
+    void newestLogFileWhereClocksSkipAnHour();
     void listing();
     void missingDirectoryListsEmpty();
     void pathFollowsDocumentsFolder();
@@ -158,6 +159,28 @@ void tst_ChatLogDirectory::newestLogFile()
     QStringList reversed = fileNames;
     std::reverse(reversed.begin(), reversed.end());
     QCOMPARE(ChatLogDirectory::newestLogFile(reversed, channel), newest);
+}
+
+// The names' times are the client's, in UTC: a log started in the hour that the local clock
+// skips in spring is as new as its name says.
+void tst_ChatLogDirectory::newestLogFileWhereClocksSkipAnHour()
+{
+    const QByteArray previous = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv("TZ", previous);
+        else
+            qunsetenv("TZ");
+    });
+    // Berlin's clocks go from 02:00 to 03:00 on 29 March 2026.
+    qputenv("TZ", "Europe/Berlin");
+    if (QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc() != 2 * 3600)
+        QSKIP("the local time zone cannot be set to Europe/Berlin here");
+
+    const QStringList names = {QStringLiteral("Alpha_20260329_015900_1.txt"),
+                               QStringLiteral("Alpha_20260329_023000_1.txt")};
+    QCOMPARE(ChatLogDirectory::newestLogFile(names, QStringLiteral("Alpha")), names.at(1));
 }
 
 void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
