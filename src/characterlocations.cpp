@@ -3,6 +3,7 @@
 
 #include "characterlocations.h"
 #include "chatline.h"
+#include "chatlogdirectory.h"
 #include "chatlogtext.h"
 #include "directorylisting.h"
 #include "sharedfile.h"
@@ -167,30 +168,19 @@ static std::optional<std::pair<QString, QDateTime>> localLog(QStringView name)
     if (!name.startsWith(prefix) || !name.endsWith(u".txt"))
         return std::nullopt;
     const QStringView tail = name.sliced(prefix.size()).chopped(4);
-    const auto digits = [](QStringView text) {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
-    };
-    if (tail.size() < 15 || tail[8] != u'_' || !digits(tail.first(8)) || !digits(tail.sliced(9, 6)))
+    const QDateTime started = ChatLogDirectory::nameStamp(tail, 0);
+    if (!started.isValid())
         return std::nullopt;
     QStringView id;
     if (tail.size() > 15) {
         id = tail.sliced(16);
-        if (tail[15] != u'_' || !digits(id))
+        const bool number = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        if (tail[15] != u'_' || !number)
             return std::nullopt;
     }
-    const auto number = [&](qsizetype from, qsizetype length) {
-        int value = 0;
-        for (const QChar digit : tail.sliced(from, length))
-            value = value * 10 + (digit.unicode() - u'0');
-        return value;
-    };
-    const QDate date(number(0, 4), number(4, 2), number(6, 2));
-    const QTime time(number(9, 2), number(11, 2), number(13, 2));
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return std::make_pair(id.toString(), QDateTime(date, time, QTimeZone::utc()));
+    return std::make_pair(id.toString(), started);
 }
 
 void CharacterLocations::findNewestLogs(const DirectoryListing &listing)

@@ -42,25 +42,6 @@ static qsizetype tailStart(QStringView name)
     return end;
 }
 
-// The stamp of a name whose tail starts at tail, in UTC as the client writes it (in local time a
-// name in the hour that the clock skips would be invalid): invalid when it names no real date or
-// time.
-static QDateTime stampOf(QStringView name, qsizetype tail)
-{
-    const auto number = [&](qsizetype from, qsizetype length) {
-        int value = 0;
-        for (qsizetype i = from; i < from + length; ++i)
-            value = value * 10 + (name[i].unicode() - u'0');
-        return value;
-    };
-    const QDate date(number(tail + 1, 4), number(tail + 5, 2), number(tail + 7, 2));
-    const QTime time(number(tail + 10, 2), number(tail + 12, 2), number(tail + 14, 2));
-    // QDateTime would take an invalid time as midnight.
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, QTimeZone::utc());
-}
-
 QString path()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
@@ -109,6 +90,27 @@ void sortAsListed(QStringList &fileNames)
         fileNames[i] = std::move(keyed[i].second);
 }
 
+QDateTime nameStamp(QStringView fileName, qsizetype from)
+{
+    if (from < 0 || fileName.size() - from < 15 || fileName[from + 8] != u'_')
+        return QDateTime();
+    bool digits = true;
+    const auto number = [&](qsizetype at, qsizetype length) {
+        int value = 0;
+        for (const QChar c : fileName.sliced(from + at, length)) {
+            digits = digits && isAsciiDigit(c);
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(9, 2), number(11, 2), number(13, 2));
+    // QDateTime would take an invalid time as midnight.
+    if (!digits || !date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
 QString channelName(const QString &fileName)
 {
     const qsizetype tail = tailStart(fileName);
@@ -133,7 +135,7 @@ QString newestLogFile(const QStringList &fileNames, const QString &channel)
     QString bestName;
     QDateTime bestStamp;
     for (const QString &name : std::as_const(names)) {
-        const QDateTime stamp = stampOf(name, channel.size());
+        const QDateTime stamp = nameStamp(name, channel.size() + 1);
         if (!bestStamp.isValid() || stamp > bestStamp) {
             bestStamp = stamp;
             bestName = name;

@@ -4,6 +4,7 @@
 #ifndef CHATLOGDIRECTORY_H
 #define CHATLOGDIRECTORY_H
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ void sortAsListed(QStringList &fileNames);
 QString channelName(const QString &fileName);
 // Whether channelName(fileName) is channel, found without building the name.
 bool hasChannelName(QStringView fileName, QStringView channel);
+// The time that a log file name's "YYYYMMDD_HHMMSS" starting at from gives, in UTC as the client
+// writes it (in local time a name in the hour that the clock skips would be invalid); invalid
+// where those are not ASCII digits naming a real date and time.
+QDateTime nameStamp(QStringView fileName, qsizetype from);
 
 // The name among fileNames, in any order, of the channel's newest log file, or an empty string
 // when none belongs to it. The latest valid stamp wins, the first in listing order on a tie; when

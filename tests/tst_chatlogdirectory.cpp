@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -25,6 +26,8 @@ private slots:
     void newestLogFile();
     void newestLogFileOfEveryListedChannel();
     void newestLogFileWhereClocksSkipAnHour();
+    void nameStamp_data();
+    void nameStamp();
     void listing();
     void missingDirectoryListsEmpty();
     void pathFollowsDocumentsFolder();
@@ -181,6 +184,34 @@ void tst_ChatLogDirectory::newestLogFileWhereClocksSkipAnHour()
     const QStringList names = {QStringLiteral("Alpha_20260329_015900_1.txt"),
                                QStringLiteral("Alpha_20260329_023000_1.txt")};
     QCOMPARE(ChatLogDirectory::newestLogFile(names, QStringLiteral("Alpha")), names.at(1));
+}
+
+// The names here have the stamp after "Local_".
+void tst_ChatLogDirectory::nameStamp_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QDateTime>("stamp");
+
+    const QDateTime stamp(QDate(2024, 3, 15), QTime(18, 45, 2), QTimeZone::utc());
+    QTest::newRow("a log's name") << QStringLiteral("Local_20240315_184502_1.txt") << stamp;
+    QTest::newRow("nothing after it") << QStringLiteral("Local_20240315_184502") << stamp;
+    // Read as numbers, these would still give a real date and time.
+    QTest::newRow("a slash in the year")
+            << QStringLiteral("Local_202/0315_184502_1.txt") << QDateTime();
+    QTest::newRow("a slash in the time")
+            << QStringLiteral("Local_20240315_184/02_1.txt") << QDateTime();
+    QTest::newRow("no underscore between")
+            << QStringLiteral("Local_20240315-184502_1.txt") << QDateTime();
+    QTest::newRow("too short") << QStringLiteral("Local_20240315_18450") << QDateTime();
+    QTest::newRow("no real day") << QStringLiteral("Local_20240230_184502") << QDateTime();
+    QTest::newRow("no real time") << QStringLiteral("Local_20240315_246000") << QDateTime();
+}
+
+void tst_ChatLogDirectory::nameStamp()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QDateTime, stamp);
+    QCOMPARE(ChatLogDirectory::nameStamp(fileName, 6), stamp);
 }
 
 void tst_ChatLogDirectory::newestLogFileOfEveryListedChannel()
