@@ -24,6 +24,14 @@ private slots:
     void quitsWhileSpeechConnects();
 };
 
+// Once its speech thread has set about making an engine, the program ends at once on Windows and
+// through the runtime's own shutdown elsewhere (ProcessEnd).
+#ifdef Q_OS_WIN
+static constexpr bool endsThroughRuntimeOnceSpeechRan = false;
+#else
+static constexpr bool endsThroughRuntimeOnceSpeechRan = true;
+#endif
+
 // The program run as a process finds its chat logs in the sandbox only where the Documents
 // folder can be moved there.
 void tst_EndToEnd::initTestCase()
@@ -137,12 +145,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
     QVERIFY(session.process.waitForFinished(10000));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
-    // Its speech thread made an engine: on Windows the process ends at once.
-#ifdef Q_OS_WIN
-    QVERIFY2(!session.endedThroughRuntime(), "the program was not ended at once");
-#else
-    QVERIFY2(session.endedThroughRuntime(), "the program was ended before the runtime's shutdown");
-#endif
+    QCOMPARE(session.endedThroughRuntime(), endsThroughRuntimeOnceSpeechRan);
 }
 
 // A scout reports systems in an intel channel while the player's characters move.
@@ -266,12 +269,7 @@ void tst_EndToEnd::quitsWhileSpeechConnects()
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
     QCOMPARE(sandbox.engineEvents(), QStringList());
-    // Its speech thread set about making an engine: on Windows the process ends at once.
-#ifdef Q_OS_WIN
-    QVERIFY2(!session.endedThroughRuntime(), "the program was not ended at once");
-#else
-    QVERIFY(session.endedThroughRuntime());
-#endif
+    QCOMPARE(session.endedThroughRuntime(), endsThroughRuntimeOnceSpeechRan);
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)

@@ -585,8 +585,8 @@ void tst_Monitoring::timerPolls()
             WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("hello")}), 5000);
 }
 
-// Sets a directory's modification time, which QFile cannot open to set.
-// Sets the folder's modification time to when, in seconds since the epoch.
+// Sets a directory's modification time to when, in seconds since the epoch; QFile cannot open a
+// directory to set it.
 static bool setModified(const QString &path, qint64 when)
 {
 #ifdef Q_OS_WIN

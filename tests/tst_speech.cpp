@@ -34,8 +34,8 @@ private slots:
     void failsAtCreationUntilServiceIsBack();
     void alertWhileConnectingIsSpokenOnceReady();
     void closingWhileConnecting();
-    // Qt keeps the engines it has found for the life of the process, so this runs on its own.
     void processEnd();
+    // Qt keeps the engines it has found for the life of the process, so this runs on its own.
     void noEngineInstalled();
 
 private:
