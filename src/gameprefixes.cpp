@@ -136,6 +136,10 @@ static QDateTime newestFileWritten(const QString &folder)
 
 QString newestWritten(const QStringList &folders)
 {
+    // With nothing to compare, no file needs looking at: a folder of tens of thousands of logs
+    // would otherwise cost the start a stat of each.
+    if (folders.size() == 1)
+        return folders.first();
     QString best;
     QDateTime bestWritten;
     for (const QString &folder : folders) {
