@@ -12,16 +12,16 @@
 // tried on ("100000,1000000" by default) and BENCH_QT_LAYOUT_LINES up to which of them Qt's own
 // layout is tried beside (100,000 by default); BENCH_STARTUP_RUNS sets how often each start-up is
 // tried (3 by default).
-#include "alertmatcher.h"
 #include "benchtools.h"
-#include "chatlogdirectory.h"
-#include "chatlogtext.h"
 #include "distance.h"
 #include "interactions.h"
 #include "literalrules.h"
-#include "logview.h"
+#include "logs/chatlogdirectory.h"
+#include "logs/chatlogtext.h"
 #include "mainwindow.h"
+#include "speech/alertmatcher.h"
 #include "startup.h"
+#include "view/logview.h"
 
 #include <QApplication>
 #include <QDir>

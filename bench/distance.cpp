@@ -3,10 +3,10 @@
 
 #include "distance.h"
 #include "benchtools.h"
-#include "distancealert.h"
+#include "intel/distancealert.h"
+#include "intel/starmap.h"
+#include "intel/systemnamefinder.h"
 #include "mainwindow.h"
-#include "starmap.h"
-#include "systemnamefinder.h"
 
 #include <QDateTime>
 #include <QFile>

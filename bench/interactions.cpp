@@ -5,11 +5,11 @@
 // memory it takes on, for each thing a user does with the log, and for a large read.
 #include "interactions.h"
 #include "benchtools.h"
-#include "chatlogtext.h"
-#include "logdocumentlayout.h"
-#include "logview.h"
+#include "logs/chatlogtext.h"
 #include "mainwindow.h"
 #include "qtlogview.h"
+#include "view/logdocumentlayout.h"
+#include "view/logview.h"
 
 #include <QApplication>
 #include <QClipboard>

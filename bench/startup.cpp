@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "startup.h"
-#include "alertspeech.h"
 #include "benchtools.h"
 #include "mainwindow.h"
+#include "speech/alertspeech.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 // The one-pass alert matcher must raise exactly the entries that a plain case-insensitive search
 // of each keyword raises, in the same order. The input is UTF-16: entries separated by line
 // feeds, the last piece being the chat line.
-#include "alertmatcher.h"
 #include "literalrules.h"
+#include "speech/alertmatcher.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 
 // Holds the file-name shortcuts to the literal rules on any set of names: the bytes are split
 // into names at line feeds, and the first name also serves as a channel.
-#include "chatlogdirectory.h"
 #include "literalrules.h"
+#include "logs/chatlogdirectory.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 // same bytes unread, as one read of all of them; and so must a read cut into slices of at most
 // some bytes, as a large read is logged. The first byte picks the encoding, the next four the cuts,
 // and the first of them the slices' length.
-#include "chatlogtext.h"
+#include "logs/chatlogtext.h"
 
 #include <QStringList>
 

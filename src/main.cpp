@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "alertspeech.h"
 #include "mainwindow.h"
-#include "processend.h"
+#include "speech/alertspeech.h"
+#include "speech/processend.h"
 
 #include <QApplication>
 #include <QIcon>

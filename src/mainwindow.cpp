@@ -4,13 +4,13 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "activitylog.h"
-#include "afterfirstpaint.h"
-#include "alertspeech.h"
-#include "characterlocations.h"
-#include "chatlogdirectory.h"
-#include "distancealert.h"
-#include "sharedfile.h"
+#include "intel/characterlocations.h"
+#include "intel/distancealert.h"
+#include "logs/chatlogdirectory.h"
+#include "logs/sharedfile.h"
+#include "speech/alertspeech.h"
+#include "view/activitylog.h"
+#include "view/afterfirstpaint.h"
 
 #include <QDesktopServices>
 #include <QDir>

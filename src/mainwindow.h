@@ -4,11 +4,11 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "alertmatcher.h"
-#include "chatlogdirectory.h"
-#include "chatlogtail.h"
-#include "directorylisting.h"
-#include "starmap.h"
+#include "intel/starmap.h"
+#include "logs/chatlogdirectory.h"
+#include "logs/chatlogtail.h"
+#include "logs/directorylisting.h"
+#include "speech/alertmatcher.h"
 
 #include <QMainWindow>
 #include <QMap>

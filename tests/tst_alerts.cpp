@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "alertspeech.h"
 #include "chatlogfixture.h"
-#include "distancealert.h"
+#include "intel/distancealert.h"
 #include "mainwindow.h"
+#include "speech/alertspeech.h"
 #include "testsandbox.h"
 #include "windowprobe.h"
 

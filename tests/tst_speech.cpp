@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "alertspeech.h"
 #include "chatlogfixture.h"
 #include "mainwindow.h"
-#include "processend.h"
+#include "speech/alertspeech.h"
+#include "speech/processend.h"
 #include "testsandbox.h"
 #include "windowprobe.h"
 

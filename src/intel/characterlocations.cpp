@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "characterlocations.h"
-#include "chatline.h"
-#include "chatlogdirectory.h"
-#include "chatlogtext.h"
-#include "directorylisting.h"
-#include "sharedfile.h"
+#include "intel/characterlocations.h"
+#include "logs/chatline.h"
+#include "logs/chatlogdirectory.h"
+#include "logs/chatlogtext.h"
+#include "logs/directorylisting.h"
+#include "logs/sharedfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>

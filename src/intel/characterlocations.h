@@ -4,7 +4,7 @@
 #ifndef CHARACTERLOCATIONS_H
 #define CHARACTERLOCATIONS_H
 
-#include "chatlogtail.h"
+#include "logs/chatlogtail.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "distancealert.h"
-#include "chatline.h"
-#include "starmap.h"
+#include "intel/distancealert.h"
+#include "intel/starmap.h"
+#include "logs/chatline.h"
 
 #include <algorithm>
 

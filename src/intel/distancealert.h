@@ -4,7 +4,7 @@
 #ifndef DISTANCEALERT_H
 #define DISTANCEALERT_H
 
-#include "systemnamefinder.h"
+#include "intel/systemnamefinder.h"
 
 #include <QHash>
 #include <QList>

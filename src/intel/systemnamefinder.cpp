@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "systemnamefinder.h"
-#include "starmap.h"
+#include "intel/systemnamefinder.h"
+#include "intel/starmap.h"
 
 static bool isWordCharacter(QChar c)
 {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "chatlogdirectory.h"
-#include "gameprefixes.h"
+#include "logs/chatlogdirectory.h"
+#include "logs/gameprefixes.h"
 
 #include <QDateTime>
 #include <QDir>

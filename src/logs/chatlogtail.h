@@ -4,7 +4,7 @@
 #ifndef CHATLOGTAIL_H
 #define CHATLOGTAIL_H
 
-#include "chatlogtext.h"
+#include "logs/chatlogtext.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "chatlogtext.h"
+#include "logs/chatlogtext.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "directorylisting.h"
-#include "chatlogdirectory.h"
+#include "logs/directorylisting.h"
+#include "logs/chatlogdirectory.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "alertspeech.h"
+#include "speech/alertspeech.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 #ifndef ACTIVITYLOG_H
 #define ACTIVITYLOG_H
 
-#include "chatlogtail.h"
+#include "logs/chatlogtail.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "blockheights.h"
+#include "view/blockheights.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "logbrowser.h"
+#include "view/logbrowser.h"
 
 #include <QMimeData>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "logdocumentlayout.h"
+#include "view/logdocumentlayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #ifndef LOGDOCUMENTLAYOUT_H
 #define LOGDOCUMENTLAYOUT_H
 
-#include "blockheights.h"
+#include "view/blockheights.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "logview.h"
-#include "logdocumentlayout.h"
+#include "view/logview.h"
+#include "view/logdocumentlayout.h"
 
 #include <QtGui/qtguiglobal.h>
 #if QT_CONFIG(accessibility)

@@ -4,7 +4,7 @@
 #ifndef LAYOUTRULES_H
 #define LAYOUTRULES_H
 
-#include "logdocumentlayout.h"
+#include "view/logdocumentlayout.h"
 
 #include <QTest>
 

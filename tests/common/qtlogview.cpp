@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "qtlogview.h"
-#include "logview.h"
+#include "view/logview.h"
 
 #include <QTextBrowser>
 #include <QTextCursor>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "alertspeech.h"
-#include "processend.h"
+#include "speech/alertspeech.h"
+#include "speech/processend.h"
 
 // On Windows each suite's QTEST_MAIN is built as qtestMain (tests/CMakeLists.txt), so that the
 // suite ends its process as the program does once its results are written.

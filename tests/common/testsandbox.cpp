@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "testsandbox.h"
-#include "alertspeech.h"
+#include "speech/alertspeech.h"
 
 #include <QDir>
 #include <QFile>

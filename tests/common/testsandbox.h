@@ -4,8 +4,8 @@
 #ifndef TESTSANDBOX_H
 #define TESTSANDBOX_H
 
-#include "chatlogdirectory.h"
 #include "documentsfolder.h"
+#include "logs/chatlogdirectory.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "characterlocations.h"
 #include "chatlogfixture.h"
-#include "directorylisting.h"
+#include "intel/characterlocations.h"
+#include "logs/directorylisting.h"
 
 #include <QDir>
 #include <QFile>

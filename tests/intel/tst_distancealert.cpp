@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "distancealert.h"
-#include "starmap.h"
+#include "intel/distancealert.h"
+#include "intel/starmap.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "starmap.h"
-#include "systemnamefinder.h"
+#include "intel/starmap.h"
+#include "intel/systemnamefinder.h"
 
 #include <QTest>
 

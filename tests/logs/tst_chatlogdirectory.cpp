@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "chatlogdirectory.h"
 #include "literalrules.h"
+#include "logs/chatlogdirectory.h"
 #include "testsandbox.h"
 
 #include <QDateTime>

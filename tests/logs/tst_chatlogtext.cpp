@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "chatlogfixture.h"
-#include "chatlogtext.h"
+#include "logs/chatlogtext.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

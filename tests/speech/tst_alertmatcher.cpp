@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "alertmatcher.h"
 #include "literalrules.h"
+#include "speech/alertmatcher.h"
 
 #include <QRandomGenerator>
 #include <QTest>

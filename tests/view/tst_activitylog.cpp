@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "activitylog.h"
 #include "chatlogfixture.h"
+#include "view/activitylog.h"
 #include "windowprobe.h"
 
 #include <QBuffer>

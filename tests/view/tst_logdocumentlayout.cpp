@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "layoutrules.h"
-#include "logdocumentlayout.h"
-#include "logview.h"
+#include "view/logdocumentlayout.h"
+#include "view/logview.h"
 
 #include <QImage>
 #include <QPainter>

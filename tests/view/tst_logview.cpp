@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 #include "layoutrules.h"
-#include "logbrowser.h"
-#include "logdocumentlayout.h"
-#include "logview.h"
 #include "qtlogview.h"
+#include "view/logbrowser.h"
+#include "view/logdocumentlayout.h"
+#include "view/logview.h"
 
 #include <QtGui/qtguiglobal.h>
 #if QT_CONFIG(accessibility)
