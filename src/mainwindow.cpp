@@ -4,8 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "intel/characterlocations.h"
-#include "intel/distancealert.h"
+#include "intel/intelwatch.h"
 #include "logs/chatlogdirectory.h"
 #include "logs/sharedfile.h"
 #include "speech/alertspeech.h"
@@ -44,6 +43,7 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     , directoryWatcher(new QFileSystemWatcher(this))
     , pollTimer(new QTimer(this))
     , alertSpeech(new AlertSpeech(this))
+    , intelWatch(new IntelWatch(this))
 {
     directoryWatcher->setObjectName(QStringLiteral("directoryWatcher"));
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
@@ -82,6 +82,12 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     labelLocations = new QLabel(ui->statusbar);
     labelLocations->setObjectName(QStringLiteral("labelLocations"));
     ui->statusbar->addPermanentWidget(labelLocations);
+    connect(intelWatch, &IntelWatch::message, this, &MainWindow::logMessage);
+    connect(intelWatch, &IntelWatch::locationsChanged, this, [this](const QString &text) {
+        labelLocations->setText(text);
+        // For a narrow window, which cuts the text off.
+        labelLocations->setToolTip(text);
+    });
     ui->spinBoxAlertJumps->setValue(settings()->value(alertJumpsKey, DistanceAlert::off).toInt());
     showAlertJumps(ui->spinBoxAlertJumps->value());
     connect(ui->spinBoxAlertJumps, &QSpinBox::valueChanged, this, [this](int jumps) {
@@ -145,10 +151,7 @@ void MainWindow::checkFileUpdates()
     const QScopedValueRollback<bool> looked(listingLookedAtThisPoll, false);
     const QString directory = chatLogDirectoryPath();
     // First, so that the lines of this poll are measured from where the characters are now.
-    if (characterLocations) {
-        refreshListing(directory);
-        characterLocations->poll(listing, QDateTime::currentDateTimeUtc());
-    }
+    followLocations();
     for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
         const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
         const QString fileName = findLatestLogFile(directory, channel);
@@ -288,63 +291,25 @@ void MainWindow::showAlertJumps(int jumps)
     ui->spinBoxAlertJumps->setSuffix(jumps == 1 ? tr(" jump") : tr(" jumps"));
 }
 
-// Off, nothing of distance alerts runs, and the program does all it did without them.
 void MainWindow::setAlertJumps(int jumps)
 {
-    if (jumps == DistanceAlert::off) {
-        delete characterLocations;
-        characterLocations = nullptr;
-        distanceAlert.reset();
-        labelLocations->clear();
-        labelLocations->setToolTip(QString());
-        return;
-    }
-    if (!distanceAlert) {
-        // Loaded while no alert refers to it.
-        if (starMap.isEmpty()) {
-            starMap = StarMap::load(StarMap::builtInPath);
-            if (starMap.isEmpty())
-                logMessage(QStringLiteral("Failed to load the map: ") + starMap.error());
-        }
-        distanceAlert = std::make_unique<DistanceAlert>(starMap);
-    }
-    distanceAlert->setRange(jumps);
-    if (characterLocations)
-        return;
-    characterLocations = new CharacterLocations(this);
-    connect(characterLocations, &CharacterLocations::characterFound, this,
-            [this](const QString &name) { distanceAlert->addOwnCharacter(name); });
-    connect(characterLocations, &CharacterLocations::locationChanged, this,
-            &MainWindow::showLocation);
-    connect(characterLocations, &CharacterLocations::fileFailed, this, [this](const QString &path) {
-        logMessage(QStringLiteral("Failed to open file: ") + path);
-    });
-    refreshListing(chatLogDirectoryPath());
-    characterLocations->poll(listing, QDateTime::currentDateTimeUtc());
+    intelWatch->setRange(jumps);
+    followLocations();
 }
 
-void MainWindow::showLocation(const QString &character, const QString &system)
+void MainWindow::followLocations()
 {
-    distanceAlert->setLocation(character, system);
-    if (system.isEmpty())
-        logMessage(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
-    else if (starMap.indexOfName(system) < 0)
-        logMessage(QStringLiteral("Location: %1 in %2, not on the map").arg(character, system));
-    else
-        logMessage(QStringLiteral("Location: %1 in %2").arg(character, system));
-    QStringList shown;
-    for (const CharacterLocations::Location &location : characterLocations->locations())
-        shown.append(location.character + QStringLiteral(": ") + location.system);
-    labelLocations->setText(shown.join(QStringLiteral(" \u00b7 ")));
-    // For a narrow window, which cuts the text off.
-    labelLocations->setToolTip(labelLocations->text());
+    if (!intelWatch->isOn())
+        return;
+    refreshListing(chatLogDirectoryPath());
+    intelWatch->poll(listing, QDateTime::currentDateTimeUtc());
 }
 
 void MainWindow::checkDistanceAlert(const QString &channel, const QString &line)
 {
-    if (!distanceAlert || !ui->checkBoxAlertOn->isChecked())
+    if (!ui->checkBoxAlertOn->isChecked())
         return;
-    const QString text = distanceAlert->textFor(channel, line, DistanceAlert::Clock::now());
+    const QString text = intelWatch->textFor(channel, line, DistanceAlert::Clock::now());
     if (!text.isEmpty())
         alertSpeech->say(text);
 }

@@ -4,7 +4,6 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
-#include "intel/starmap.h"
 #include "logs/chatlogdirectory.h"
 #include "logs/chatlogtail.h"
 #include "logs/directorylisting.h"
@@ -16,8 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 QT_BEGIN_NAMESPACE
 class QFileSystemWatcher;
 class QLabel;
@@ -28,8 +25,7 @@ QT_END_NAMESPACE
 
 class ActivityLog;
 class AlertSpeech;
-class CharacterLocations;
-class DistanceAlert;
+class IntelWatch;
 
 class MainWindow : public QMainWindow
 {
@@ -63,7 +59,7 @@ private:
     void checkAndReadAlertKeywords(const QString &line);
     void showAlertJumps(int jumps);
     void setAlertJumps(int jumps);
-    void showLocation(const QString &character, const QString &system);
+    void followLocations();
     void checkDistanceAlert(const QString &channel, const QString &line);
 
     Ui_MainWindow *ui = nullptr;
@@ -88,11 +84,8 @@ private:
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;
-    // Distance alerts. The map is loaded when a range is first chosen; the locations and the
-    // alert's rules exist while one is.
-    StarMap starMap;
-    CharacterLocations *characterLocations = nullptr;
-    std::unique_ptr<DistanceAlert> distanceAlert;
+    // Distance alerts: the map, the characters' locations and what is said of them.
+    IntelWatch *intelWatch = nullptr;
     // The locations, in the status bar.
     QLabel *labelLocations = nullptr;
 };

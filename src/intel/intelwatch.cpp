@@ -1,0 +1,74 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "intel/intelwatch.h"
+#include "intel/characterlocations.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+IntelWatch::IntelWatch(QObject *parent, const QString &mapPath)
+    : QObject(parent)
+    , mapPath(mapPath)
+{ }
+
+IntelWatch::~IntelWatch() = default;
+
+void IntelWatch::setRange(int jumps)
+{
+    if (jumps == DistanceAlert::off) {
+        const bool located = locations && !locations->locations().isEmpty();
+        delete locations;
+        locations = nullptr;
+        alert.reset();
+        if (located)
+            emit locationsChanged(QString());
+        return;
+    }
+    if (!alert) {
+        // Loaded while no alert refers to it.
+        if (map.isEmpty()) {
+            map = StarMap::load(mapPath);
+            if (map.isEmpty())
+                emit message(QStringLiteral("Failed to load the map: ") + map.error());
+        }
+        alert = std::make_unique<DistanceAlert>(map);
+    }
+    alert->setRange(jumps);
+    if (locations)
+        return;
+    locations = new CharacterLocations(this);
+    connect(locations, &CharacterLocations::characterFound, this,
+            [this](const QString &name) { alert->addOwnCharacter(name); });
+    connect(locations, &CharacterLocations::locationChanged, this, &IntelWatch::showLocation);
+    connect(locations, &CharacterLocations::fileFailed, this, [this](const QString &path) {
+        emit message(QStringLiteral("Failed to open file: ") + path);
+    });
+}
+
+void IntelWatch::poll(const DirectoryListing &listing, const QDateTime &now)
+{
+    if (locations)
+        locations->poll(listing, now);
+}
+
+QString IntelWatch::textFor(QStringView channel, QStringView line,
+                            DistanceAlert::Clock::time_point now)
+{
+    return alert ? alert->textFor(channel, line, now) : QString();
+}
+
+void IntelWatch::showLocation(const QString &character, const QString &system)
+{
+    alert->setLocation(character, system);
+    if (system.isEmpty())
+        emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
+    else if (map.indexOfName(system) < 0)
+        emit message(QStringLiteral("Location: %1 in %2, not on the map").arg(character, system));
+    else
+        emit message(QStringLiteral("Location: %1 in %2").arg(character, system));
+    QStringList shown;
+    for (const CharacterLocations::Location &location : locations->locations())
+        shown.append(location.character + QStringLiteral(": ") + location.system);
+    emit locationsChanged(shown.join(QStringLiteral(" \u00b7 ")));
+}

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#ifndef INTELWATCH_H
+#define INTELWATCH_H
+
+#include "intel/distancealert.h"
+#include "intel/starmap.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+class QDateTime;
+QT_END_NAMESPACE
+
+class CharacterLocations;
+class DirectoryListing;
+
+// Distance alerts as the window runs them: the map, where the player's characters are and the rule
+// of what is said, started and stopped with the range, and the texts that tell of them.
+//
+// Its rules:
+// - Off, nothing of it runs: no map or Local log is read, nothing is said, and there are no
+//   locations to show. Turned off, it forgets the characters and their locations.
+// - The map is loaded the first time a range is chosen, and kept; a map that does not load is
+//   told by message() with "Failed to load the map: " and why, and then reaches no system.
+// - While a range is chosen, poll() follows the characters' Local logs. Every change of a location
+//   is told by message(): "Location: <character> in <system>", the same with ", not on the map"
+//   for a system that the map does not know, or "Location: <character> unknown"; and by
+//   locationsChanged() with the text of every known location, by character: "Ivo Renn: Amarr ·
+//   Kara Voss: Jita" (empty when none is known, as when it is turned off). A Local log that does
+//   not open is told by message() with "Failed to open file: " and its path, once until it opens.
+class IntelWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The map is read from mapPath.
+    explicit IntelWatch(QObject *parent = nullptr, const QString &mapPath = StarMap::builtInPath);
+    ~IntelWatch() override;
+
+    void setRange(int jumps);
+    // Whether a range is chosen, so that poll() follows the Local logs.
+    bool isOn() const { return alert != nullptr; }
+
+    // Follows the Local logs of the listing's directory as of now; nothing while off.
+    void poll(const DirectoryListing &listing, const QDateTime &now);
+
+    // What to say for a line of the channel, or an empty text; a text given counts as said at now.
+    QString textFor(QStringView channel, QStringView line, DistanceAlert::Clock::time_point now);
+
+signals:
+    void message(const QString &text);
+    void locationsChanged(const QString &text);
+
+private:
+    void showLocation(const QString &character, const QString &system);
+
+    QString mapPath;
+    StarMap map;
+    std::unique_ptr<DistanceAlert> alert;
+    CharacterLocations *locations = nullptr;
+};
+
+#endif // INTELWATCH_H
