@@ -28,11 +28,6 @@ static constexpr qint64 searchTurnNs = 5'000'000;
 static constexpr QStringView changedTo[]
         = {u"Channel changed to Local", u"Kanal gewechselt zu Lokal (local)"};
 
-static int unitSize(Encoding encoding)
-{
-    return encoding == Encoding::Utf8 ? 1 : 2;
-}
-
 // Reads a log backwards for its last line that names the system entered, a slice at a time.
 struct CharacterLocations::Search
 {
@@ -55,7 +50,7 @@ private:
 
 std::optional<QString> CharacterLocations::Search::lastIn(QByteArrayView lines) const
 {
-    const int unit = unitSize(encoding);
+    const int unit = ChatLogText::unitSize(encoding);
     qint64 limit = lines.size();
     while (limit > 0) {
         qint64 at = -1;
@@ -83,7 +78,7 @@ std::optional<QString> CharacterLocations::Search::lastIn(QByteArrayView lines) 
 
 std::optional<QString> CharacterLocations::Search::step(qint64 sliceSize)
 {
-    const int unit = unitSize(encoding);
+    const int unit = ChatLogText::unitSize(encoding);
     qint64 from = qMax(start, position - sliceSize);
     from -= (from - start) % unit;
     QByteArray bytes;

@@ -9,11 +9,6 @@
 
 namespace ChatLogText {
 
-static int unitSize(Encoding encoding)
-{
-    return encoding == Encoding::Utf8 ? 1 : 2;
-}
-
 qint64 afterLastLineFeed(QByteArrayView bytes, Encoding encoding)
 {
     switch (encoding) {

@@ -17,6 +17,13 @@ namespace ChatLogText {
 
 enum class Encoding { Utf8, Utf16LE, Utf16BE };
 
+// The bytes of one code unit: a character boundary is at a multiple of it from the first byte after
+// the mark.
+constexpr int unitSize(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? 1 : 2;
+}
+
 struct Mark
 {
     Encoding encoding = Encoding::Utf8;
