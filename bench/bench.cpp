@@ -46,7 +46,7 @@ static void longRun(int totalLines)
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString path
             = makeDirectory(home.path(), 0) + QStringLiteral("/Long_20240315_184502_1.txt");
-    if (!appendToFile(path, QByteArray("\xFF\xFE", 2)))
+    if (!appendToFile(path, clientLog(QStringLiteral("Long"), 0)))
         qFatal("cannot write the long log");
 
     MainWindow window;
@@ -144,7 +144,7 @@ static void firstRead(int lines)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString directory = makeDirectory(home.path(), 0);
-    const QByteArray content = clientLog(lines);
+    const QByteArray content = clientLog(QStringLiteral("Big"), lines);
     QFile file(directory + QStringLiteral("/Big_20240315_184502_1.txt"));
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write the big log");
@@ -160,7 +160,7 @@ static void firstRead(int lines)
     monitor(window, QStringLiteral("Big"));
     timer.start();
     poll(window);
-    waitForLog(window, lines);
+    waitForLog(window, lines + clientLogStartLines(QStringLiteral("Big")));
     const double read = timer.nsecsElapsed() / 1e6;
     // The reference: the same lines appended one paragraph at a time, as QTextEdit::append does.
     const QStringList decoded = ChatLogText::takeLines(QByteArrayView(content).sliced(2),

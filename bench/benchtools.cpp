@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "benchtools.h"
+#include "chatlogfixture.h"
 #include "mainwindow.h"
 #include "windowprobe.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTextBrowser>
 
 #include <sys/resource.h>
@@ -110,23 +110,29 @@ void waitForLog(MainWindow &window, int lines)
 
 QByteArray clientLines(int first, int count)
 {
-    QString text;
+    QByteArray bytes;
     for (int i = first; i < first + count; ++i) {
-        text += QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles "
-                               "on the gate, need help\r\n")
+        bytes += ChatLogFixture::line(
+                ChatLogFixture::Format::Client,
+                QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles on "
+                               "the gate, need help")
                         .arg(i % 500)
-                        .arg(i);
+                        .arg(i));
     }
-    QStringEncoder encoder(QStringConverter::Utf16LE);
-    return encoder.encode(text);
+    return bytes;
 }
 
-QByteArray clientLog(int lines)
+QByteArray clientLog(const QString &channel, int lines)
 {
-    QByteArray log("\xFF\xFE", 2);
+    QByteArray log = ChatLogFixture::fileStart(ChatLogFixture::Format::Client, channel);
     for (int first = 0; first < lines; first += 10000)
         log += clientLines(first, std::min(10000, lines - first));
     return log;
+}
+
+int clientLogStartLines(const QString &channel)
+{
+    return int(ChatLogFixture::startLines(ChatLogFixture::Format::Client, channel).size());
 }
 
 bool appendToFile(const QString &path, const QByteArray &bytes)

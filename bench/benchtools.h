@@ -42,10 +42,12 @@ int logLineCount(MainWindow &window);
 // Runs the event loop until the activity log holds that many lines.
 void waitForLog(MainWindow &window, int lines);
 
-// Chat lines in the client's own format: UTF-16LE, U+FEFF and CR LF per line.
+// Chat lines in the client's own format, as the tests' fixture writes them.
 QByteArray clientLines(int first, int count);
-// A whole log file: the UTF-16LE mark, then the lines.
-QByteArray clientLog(int lines);
+// A whole log file of the channel in that format: its start (mark and header), then the lines.
+QByteArray clientLog(const QString &channel, int lines);
+// The lines that the start of such a file is read as.
+int clientLogStartLines(const QString &channel);
 bool appendToFile(const QString &path, const QByteArray &bytes);
 
 qint64 residentKiB();

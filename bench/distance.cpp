@@ -3,6 +3,7 @@
 
 #include "distance.h"
 #include "benchtools.h"
+#include "chatlogfixture.h"
 #include "intel/distancealert.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
@@ -12,11 +13,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+
+using ChatLogFixture::Format;
 
 // Intel as scouts write it: one system or two, short forms, counts and ship names.
 static QStringList intelLines(const StarMap &map, int count)
@@ -108,15 +110,15 @@ static void hugeLocalLog(int mebibytes)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     const QString directory = makeDirectory(home.path(), 1000);
-    QStringEncoder encoder(QStringConverter::Utf16LE);
     const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
     QFile local(directory + QStringLiteral("/Local_") + today + QStringLiteral("_1111.txt"));
     if (!local.open(QIODevice::WriteOnly))
         qFatal("cannot write the Local log");
-    local.write("\xFF\xFE", 2);
-    local.write(encoder.encode(QStringLiteral(
-            "\n\n          Listener:        Kara Voss\n\n\uFEFF[ 2024.03.15 18:45:09 ] "
-            "EVE System > Channel changed to Local : Jita\r\n")));
+    local.write(ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"),
+                                          QStringLiteral("Kara Voss")));
+    local.write(ChatLogFixture::line(Format::Client,
+                                     QStringLiteral("[ 2024.03.15 18:45:09 ] EVE System > Channel "
+                                                    "changed to Local : Jita")));
     const QByteArray chat = clientLines(0, 10000);
     while (local.size() < qint64(mebibytes) * 1024 * 1024)
         local.write(chat);

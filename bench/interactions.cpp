@@ -327,7 +327,7 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
         qputenv("HOME", QFile::encodeName(home.path()));
         const QString path
                 = makeDirectory(home.path(), 0) + QStringLiteral("/Big_20240315_184502_1.txt");
-        if (!appendToFile(path, clientLog(lines)))
+        if (!appendToFile(path, clientLog(QStringLiteral("Big"), lines)))
             qFatal("cannot write the big log");
         const double floorMs = insertionFloorMs(lines);
 
@@ -338,7 +338,8 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
             qFatal("the window did not show");
         monitor(window, QStringLiteral("Big"));
         QTextBrowser *log = activityLog(window);
-        const int expected = log->document()->blockCount() + lines;
+        const int expected = log->document()->blockCount()
+                + clientLogStartLines(QStringLiteral("Big")) + lines;
         StallMeter meter;
         resetPeakResident();
         QElapsedTimer delivery;
