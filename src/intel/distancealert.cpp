@@ -11,9 +11,9 @@ DistanceAlert::DistanceAlert(const StarMap &map)
     : map(map)
 { }
 
-void DistanceAlert::setRange(int range)
+void DistanceAlert::setRange(int jumps)
 {
-    jumps = qMax(range, off);
+    rangeJumps = qMax(jumps, off);
     for (Character &character : characters)
         updateReach(character);
     updateNearby();
@@ -40,7 +40,7 @@ void DistanceAlert::updateReach(Character &character)
     const int at = character.system.isEmpty() ? -1 : map.indexOfName(character.system);
     if (at < 0)
         return;
-    for (const StarMap::Reach &reach : map.within(at, jumps))
+    for (const StarMap::Reach &reach : map.within(at, rangeJumps))
         character.reach.insert(reach.system, reach.jumps);
 }
 
@@ -69,7 +69,7 @@ static bool isClearOrQuestion(QStringView message)
 
 QString DistanceAlert::textFor(QStringView channel, QStringView line, Clock::time_point now)
 {
-    if (jumps == off || channel == u"Local")
+    if (rangeJumps == off || channel == u"Local")
         return QString();
     const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
     if (!parts || parts->sender == ChatLine::systemSender

@@ -43,7 +43,7 @@ public:
     DistanceAlert &operator=(const DistanceAlert &) = delete;
 
     void setRange(int jumps);
-    int range() const { return jumps; }
+    int range() const { return rangeJumps; }
 
     // The system that the character's Local log names, or an empty one for none.
     void setLocation(const QString &character, const QString &system);
@@ -67,7 +67,7 @@ private:
 
     const StarMap &map;
     SystemNameFinder finder{map};
-    int jumps = off;
+    int rangeJumps = off;
     // In the order in which they were first located.
     QList<Character> characters;
     QSet<QString> ownCharacters;
