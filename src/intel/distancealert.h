@@ -49,8 +49,8 @@ public:
     void setLocation(const QString &character, const QString &system);
     void addOwnCharacter(const QString &name) { ownCharacters.insert(name); }
 
-    // What to say for a new line of the channel, or an empty text; a text given counts as said
-    // at now.
+    // What to say for a line of the channel, or an empty text; a text given counts as said at
+    // now.
     QString textFor(QStringView channel, QStringView line, Clock::time_point now);
 
 private:

@@ -19,8 +19,8 @@ QT_END_NAMESPACE
 // - A system is known by its index, 0 to size() - 1, in the table's order. indexOfName() finds it
 //   by its name in any letter case (no two names differ in case alone), indexOfId() by its id.
 // - A distance is the fewest stargate jumps. Zarzakh's gates do not count: a pilot who leaves it
-//   by one is kept out of its other gates for hours, so it is no way through; Zarzakh itself is a
-//   system like others, and from it only Zarzakh is within reach.
+//   by one is kept out of its other gates for hours, so it is no way through. Zarzakh is on the map
+//   all the same, but within() reaches it from no other system, and from it reaches only itself.
 // - A table that cannot be read, or that has a row it cannot parse, loads as an empty map, and
 //   error() says why; a neighbour that is not in the table is such a row.
 class StarMap

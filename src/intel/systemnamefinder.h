@@ -22,8 +22,8 @@ class StarMap;
 //   dashes ("1DQ" for 1DQ1-A). It counts only where exactly one of the nearby systems fits it, so
 //   that it never stands for a far system that the scout did not mean.
 // - Each system is found once per message, where it is first named, in the message's order.
-// - A name followed by the word "gate" is marked so: the scout names the gate to that system, and
-//   the hostiles are in the system where the gate is.
+// - A name followed by the word "gate" is marked so: "on X gate" names the gate that leads to X,
+//   and the message may name the system that the gate is in as well.
 class SystemNameFinder
 {
 public:
