@@ -7,6 +7,7 @@
 #include "intel/distancealert.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
+#include "intel/wordlist.h"
 #include "mainwindow.h"
 
 #include <QDateTime>
@@ -47,6 +48,8 @@ static void mapFigures()
     const qint64 before = residentKiB();
     const qint64 peakBefore = peakResidentKiB();
     StarMap kept = StarMap::load(StarMap::builtInPath);
+    const WordList commonWords = WordList::load(WordList::commonWordsPath);
+    const WordList shipNames = WordList::load(WordList::shipNamesPath);
     const qint64 kept_KiB = residentKiB() - before;
     const qint64 peak = peakResidentKiB() - peakBefore;
     const double load = medianMs([] { StarMap::load(StarMap::builtInPath); }, 7);
@@ -62,7 +65,7 @@ static void mapFigures()
 
     // Distances for a new location at range 10, over places with few and many systems near.
     const QStringList places{"Jita", "Amarr", "1DQ1-A", "D-PNP9", "Dodixie", "Tama", "Hek"};
-    DistanceAlert alert(kept);
+    DistanceAlert alert(kept, commonWords, shipNames);
     alert.setRange(10);
     QList<double> moves;
     for (int round = 0; round < 5; ++round) {
@@ -74,7 +77,7 @@ static void mapFigures()
                 *std::max_element(moves.cbegin(), moves.cend()), "");
 
     // Finding the names in a line, with the systems within 10 jumps of Jita nearby.
-    SystemNameFinder finder(kept);
+    SystemNameFinder finder(kept, commonWords, shipNames);
     QList<int> nearby;
     for (const StarMap::Reach &reach : kept.within(kept.indexOfName(u"Jita"), 10))
         nearby.append(reach.system);

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
-DistanceAlert::DistanceAlert(const StarMap &map)
+DistanceAlert::DistanceAlert(const StarMap &map, const WordList &commonWords,
+                             const WordList &shipNames)
     : map(map)
+    , finder(map, commonWords, shipNames)
 { }
 
 void DistanceAlert::setRange(int jumps)

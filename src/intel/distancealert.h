@@ -14,6 +14,7 @@
 #include <chrono>
 
 class StarMap;
+class WordList;
 
 // What is said when a chat line names a solar system near one of the player's characters.
 //
@@ -37,8 +38,8 @@ public:
     static constexpr int off = -1;
     static constexpr std::chrono::seconds repeatInterval{60};
 
-    // The map must outlive the alert.
-    explicit DistanceAlert(const StarMap &map);
+    // The map must outlive the alert; the lists are those of SystemNameFinder.
+    DistanceAlert(const StarMap &map, const WordList &commonWords, const WordList &shipNames);
     DistanceAlert(const DistanceAlert &) = delete;
     DistanceAlert &operator=(const DistanceAlert &) = delete;
 
@@ -66,7 +67,7 @@ private:
     void updateNearby();
 
     const StarMap &map;
-    SystemNameFinder finder{map};
+    SystemNameFinder finder;
     int rangeJumps = off;
     // In the order in which they were first located.
     QList<Character> characters;

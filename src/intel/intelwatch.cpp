@@ -32,7 +32,15 @@ void IntelWatch::setRange(int jumps)
             if (map.isEmpty())
                 emit message(QStringLiteral("Failed to load the map: ") + map.error());
         }
-        alert = std::make_unique<DistanceAlert>(map);
+        for (auto [list, path] : {std::pair{&commonWords, &WordList::commonWordsPath},
+                                  std::pair{&shipNames, &WordList::shipNamesPath}}) {
+            if (!list->isEmpty())
+                continue;
+            *list = WordList::load(*path);
+            if (list->isEmpty())
+                emit message(QStringLiteral("Failed to load the word list: ") + list->error());
+        }
+        alert = std::make_unique<DistanceAlert>(map, commonWords, shipNames);
     }
     alert->setRange(jumps);
     if (locations)

@@ -6,6 +6,7 @@
 
 #include "intel/distancealert.h"
 #include "intel/starmap.h"
+#include "intel/wordlist.h"
 
 #include <QObject>
 #include <QString>
@@ -26,8 +27,10 @@ class DirectoryListing;
 // Its rules:
 // - Off, nothing of it runs: no map or Local log is read, nothing is said, and there are no
 //   locations to show. Turned off, it forgets the characters and their locations.
-// - The map is loaded the first time a range is chosen, and kept; a map that does not load is
-//   told by message() with "Failed to load the map: " and why, and then reaches no system.
+// - The map, the common words and the ships' names are loaded the first time a range is chosen,
+//   and kept; a map that does not load is told by message() with "Failed to load the map: " and
+//   why, and then reaches no system; a word list that does not load, with "Failed to load the
+//   word list: " and why.
 // - While a range is chosen, poll() follows the characters' Local logs. Every change of a location
 //   is told by message(): "Location: <character> in <system>", the same with ", not on the map"
 //   for a system that the map does not know, or "Location: <character> unknown"; and by
@@ -62,6 +65,8 @@ private:
 
     QString mapPath;
     StarMap map;
+    WordList commonWords;
+    WordList shipNames;
     std::unique_ptr<DistanceAlert> alert;
     CharacterLocations *locations = nullptr;
 };

@@ -3,6 +3,9 @@
 
 #include "intel/systemnamefinder.h"
 #include "intel/starmap.h"
+#include "intel/wordlist.h"
+
+#include <algorithm>
 
 static bool isWordCharacter(QChar c)
 {
@@ -14,7 +17,26 @@ static QString withoutDashes(const QString &text)
     return QString(text).remove(u'-');
 }
 
-SystemNameFinder::SystemNameFinder(const StarMap &map)
+static bool isLetters(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+static bool isDigits(QStringView text)
+{
+    return !text.isEmpty()
+            && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The short forms of a folded name, longest first; some may be shorter than three characters.
+static QStringList shortFormsOf(const QString &folded)
+{
+    const QString bare = withoutDashes(folded);
+    return {bare, folded.left(4), bare.left(4), folded.left(3), bare.left(3)};
+}
+
+SystemNameFinder::SystemNameFinder(const StarMap &map, const WordList &commonWords,
+                                   const WordList &shipNames)
     : map(map)
 {
     names.reserve(map.size());
@@ -26,30 +48,62 @@ SystemNameFinder::SystemNameFinder(const StarMap &map)
             firstWords.insert(parts.first().toString());
             longestName = qMax(longestName, int(parts.size()));
         }
+        if (commonWords.containsFolded(folded))
+            wordNames.insert(index);
+        for (const QString &form : shortFormsOf(folded)) {
+            if (isLetters(form) && commonWords.containsFolded(form))
+                commonStarts.insert(form);
+        }
+    }
+    for (const QString &ship : shipNames.foldedEntries()) {
+        const QList<QStringView> parts = words(ship);
+        if (parts.size() == 1 && parts.first().size() == ship.size()
+            && !commonWords.containsFolded(ship))
+            ships.insert(ship);
     }
 }
 
 void SystemNameFinder::setNearby(const QList<int> &systems)
 {
     shortForms.clear();
-    const auto add = [this](const QString &form, int system) {
-        if (form.size() < 3 || names.contains(form))
-            return;
-        auto found = shortForms.find(form);
-        if (found == shortForms.end())
-            shortForms.insert(form, system);
-        else if (*found != system)
-            *found = ambiguous;
-    };
     for (const int system : systems) {
-        const QString folded = map.system(system).name.toCaseFolded();
-        const QString bare = withoutDashes(folded);
-        add(bare, system);
-        for (const QString &name : {folded, bare}) {
-            add(name.left(3), system);
-            add(name.left(4), system);
+        for (const QString &form : shortFormsOf(map.system(system).name.toCaseFolded())) {
+            if (form.size() < 3 || names.contains(form) || commonStarts.contains(form))
+                continue;
+            auto found = shortForms.find(form);
+            if (found == shortForms.end())
+                shortForms.insert(form, system);
+            else if (*found != system)
+                *found = ambiguous;
         }
     }
+}
+
+bool SystemNameFinder::isReportWord(QStringView word) const
+{
+    static const QSet<QString> reportWords{QStringLiteral("nv"),      QStringLiteral("red"),
+                                           QStringLiteral("reds"),    QStringLiteral("neut"),
+                                           QStringLiteral("neuts"),   QStringLiteral("hostile"),
+                                           QStringLiteral("hostiles")};
+    if (isDigits(word))
+        return true;
+    if (word.size() > 1 && (word.endsWith(u'x') || word.startsWith(u'x'))
+        && isDigits(word.endsWith(u'x') ? word.chopped(1) : word.sliced(1)))
+        return true;
+    const QString text = word.toString();
+    return reportWords.contains(text) || ships.contains(text);
+}
+
+bool SystemNameFinder::isReported(const QList<QStringView> &parts, qsizetype at,
+                                  qsizetype length) const
+{
+    if (at + length < parts.size() && isReportWord(parts[at + length]))
+        return true;
+    if (at >= 1 && isReportWord(parts[at - 1]))
+        return true;
+    const QStringView before = at >= 1 ? parts[at - 1] : QStringView();
+    return at >= 2 && (before == u"in" || before == u"at" || before == u"on")
+            && isReportWord(parts[at - 2]);
 }
 
 QList<QStringView> SystemNameFinder::words(QStringView message)
@@ -110,7 +164,7 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
             if (system < 0)
                 system = shortForms.value(word, ambiguous);
         }
-        if (system >= 0)
+        if (system >= 0 && (!wordNames.contains(system) || isReported(parts, i, length)))
             mention(system, i + length);
         i += length;
     }

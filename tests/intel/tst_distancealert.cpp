@@ -3,6 +3,7 @@
 
 #include "intel/distancealert.h"
 #include "intel/starmap.h"
+#include "intel/wordlist.h"
 
 #include <QTest>
 
@@ -22,6 +23,8 @@ private slots:
 
 private:
     StarMap map;
+    WordList commonWords;
+    WordList shipNames;
 };
 
 static QString chat(const QString &sender, const QString &message)
@@ -34,6 +37,9 @@ void tst_DistanceAlert::initTestCase()
 {
     map = StarMap::load(StarMap::builtInPath);
     QVERIFY2(!map.isEmpty(), qPrintable(map.error()));
+    commonWords = WordList::load(WordList::commonWordsPath);
+    shipNames = WordList::load(WordList::shipNamesPath);
+    QVERIFY(!commonWords.isEmpty() && !shipNames.isEmpty());
 }
 
 void tst_DistanceAlert::textFor_data()
@@ -66,6 +72,10 @@ void tst_DistanceAlert::textFor_data()
     row("one in range among far ones", 3, inJita, chat("Scout", "Amarr Rens Urlen"),
         "Urlen, 2 jumps");
     row("a short form near", 3, inJita, chat("Scout", "soba +2"), "Sobaseki, 1 jump");
+    row("a name that is a word, reported", 2, {"Kara Voss=Gonheim"}, chat("Scout", "Half +2"),
+        "Half, 1 jump");
+    row("a name that is a word, in chatter", 2, {"Kara Voss=Gonheim"},
+        chat("Scout", "half of them docked"), "");
     row("a gate, with the system", 3, inJita, chat("Scout", "Perimeter on Jita gate"),
         "Perimeter, 1 jump");
     row("a gate alone", 3, inJita, chat("Scout", "3 on Jita gate"), "Jita, in system");
@@ -102,7 +112,7 @@ void tst_DistanceAlert::textFor()
     QFETCH(QString, line);
     QFETCH(QString, expected);
 
-    DistanceAlert alert(map);
+    DistanceAlert alert(map, commonWords, shipNames);
     alert.setRange(range);
     for (const QString &location : std::as_const(locations)) {
         const QStringList parts = location.split(u'=');
@@ -115,7 +125,7 @@ void tst_DistanceAlert::textFor()
 
 void tst_DistanceAlert::notSaidAgainWithinAMinute()
 {
-    DistanceAlert alert(map);
+    DistanceAlert alert(map, commonWords, shipNames);
     alert.setRange(3);
     alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
     const DistanceAlert::Clock::time_point start = DistanceAlert::Clock::now();
@@ -134,7 +144,7 @@ void tst_DistanceAlert::notSaidAgainWithinAMinute()
 
 void tst_DistanceAlert::followsLocationsAndRange()
 {
-    DistanceAlert alert(map);
+    DistanceAlert alert(map, commonWords, shipNames);
     const QString report = chat(QStringLiteral("Scout"), QStringLiteral("Hykkota +1"));
     const auto text = [&](std::chrono::minutes at) {
         return alert.textFor(u"Intel", report, DistanceAlert::Clock::time_point(at));

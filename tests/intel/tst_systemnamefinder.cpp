@@ -3,6 +3,7 @@
 
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
+#include "intel/wordlist.h"
 
 #include <QTest>
 
@@ -20,12 +21,18 @@ private slots:
 
 private:
     StarMap map;
+    WordList commonWords;
+    WordList shipNames;
 };
 
 void tst_SystemNameFinder::initTestCase()
 {
     map = StarMap::load(StarMap::builtInPath);
     QVERIFY2(!map.isEmpty(), qPrintable(map.error()));
+    commonWords = WordList::load(WordList::commonWordsPath);
+    QVERIFY2(!commonWords.isEmpty(), qPrintable(commonWords.error()));
+    shipNames = WordList::load(WordList::shipNamesPath);
+    QVERIFY2(!shipNames.isEmpty(), qPrintable(shipNames.error()));
 }
 
 void tst_SystemNameFinder::find_data()
@@ -70,11 +77,30 @@ void tst_SystemNameFinder::find_data()
     row("without the dash, far", "DPNP9 hostiles", "Jita", 5, {});
     row("a start without the dash", "DPN", "D-PNP9", 0, {"D-PNP9"});
     row("two characters", "DP", "D-PNP9", 0, {});
-    row("a start that fits several nearby", "RAN", "Rannoze", 6, {});
-    row("a start that fits one nearby", "RAN 4 reds", "Rannoze", 5, {"Rannoze"});
-    row("a whole name is no short form", "Ala", "Alamel", 2, {"Ala"});
+    row("a start that fits several nearby", "RANN", "Rannoze", 6, {});
+    row("a start that fits one nearby", "RANN 4 reds", "Rannoze", 5, {"Rannoze"});
+    row("a whole name is no short form", "Ala +1", "Alamel", 2, {"Ala"});
     row("a whole name before a short form", "Perimeter and Soba", "Jita", 1,
         {"Perimeter", "Sobaseki"});
+    // A common word is no short form, and a name that is one needs a report beside it.
+    row("a start that is a word", "not yet", "Notoras", 0, {});
+    row("a start that is a word, in capitals", "NOT YET", "Notoras", 0, {});
+    row("a shorter start that is a word", "RAN 4 reds", "Rannoze", 0, {});
+    row("a longer start of the same name", "noto +1", "Notoras", 0, {"Notoras"});
+    row("a coded name that spells a word", "keen on it", "KEE-N6", 0, {});
+    row("a start of a coded name", "kee +1", "KEE-N6", 0, {"KEE-N6"});
+    row("a start of a name of several words", "old news", "Old Man Star", 0, {});
+    row("a name that is a word, in chatter", "half of them docked", "", 0, {});
+    row("a count after it", "Half +2", "", 0, {"Half"});
+    row("a count before it", "2x half", "", 0, {"Half"});
+    row("a count with an x after it", "half 5x", "", 0, {"Half"});
+    row("no visual", "half nv", "", 0, {"Half"});
+    row("reds in it", "3 reds in Half", "", 0, {"Half"});
+    row("a neut on its gate", "neut on exit gate", "", 0, {"Exit gate"});
+    row("a ship", "half loki", "", 0, {"Half"});
+    row("a ship's name that is a word", "half probe", "", 0, {});
+    row("a report word further off", "half of them red", "", 0, {});
+    row("chatter, then a report", "half asleep, Exit +1", "", 0, {"Exit"});
 }
 
 void tst_SystemNameFinder::find()
@@ -84,7 +110,7 @@ void tst_SystemNameFinder::find()
     QFETCH(int, jumps);
     QFETCH(QStringList, expected);
 
-    SystemNameFinder finder(map);
+    SystemNameFinder finder(map, commonWords, shipNames);
     QList<int> nearby;
     if (!near.isEmpty()) {
         const int centre = map.indexOfName(near);
