@@ -130,7 +130,7 @@ std::optional<QString> CharacterLocations::enteredSystem(QStringView line)
     if (line.size() > longestLocationLine)
         return std::nullopt;
     const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
-    if (!parts || (parts->sender != ChatLine::systemSender && parts->sender != u"EVE-System"))
+    if (!parts || !ChatLine::isGameSender(parts->sender))
         return std::nullopt;
     for (const QStringView prefix : changedTo) {
         if (!parts->message.startsWith(prefix))

@@ -31,7 +31,7 @@ class DirectoryListing;
 //   location; nor has a character whose logs are all gone. Until a newer log has been read, the
 //   location that the older one gave stands.
 // - Also taken: a "*" after the name, the full-width colon, and the German client's "Kanal
-//   gewechselt zu Lokal (local) : <system>"; sent by "EVE System" or "EVE-System", so that a
+//   gewechselt zu Lokal (local) : <system>"; sent by the game (ChatLine::isGameSender), so that a
 //   player cannot move a character by typing the line; a line of over 1,024 characters is chat.
 // - A log met for the first time is read backwards from its end for its last such line, a slice
 //   at a time in turns of the event loop, so that a log of any size keeps the window answering

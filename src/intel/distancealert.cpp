@@ -74,7 +74,7 @@ QString DistanceAlert::textFor(QStringView channel, QStringView line, Clock::tim
     if (rangeJumps == off || channel == u"Local")
         return QString();
     const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
-    if (!parts || parts->sender == ChatLine::systemSender
+    if (!parts || ChatLine::isGameSender(parts->sender)
         || ownCharacters.contains(parts->sender.toString()) || isClearOrQuestion(parts->message))
         return QString();
 

@@ -20,7 +20,7 @@ class WordList;
 //
 // Its rules:
 // - With the range off, nothing. Otherwise a chat line of any channel but Local is looked at,
-//   unless it comes from the game itself ("EVE System") or from one of the player's own
+//   unless it comes from the game itself (ChatLine::isGameSender) or from one of the player's own
 //   characters, or is a clear or a question: the word "clr", "clear" or "status" in any case, or
 //   a message that ends with "?".
 // - Of the systems that its message names (SystemNameFinder), those within range jumps of a

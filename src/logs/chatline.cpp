@@ -21,4 +21,9 @@ std::optional<Parts> split(QStringView line)
     return Parts{rest.first(senderEnd), rest.sliced(senderEnd + 3)};
 }
 
+bool isGameSender(QStringView sender)
+{
+    return sender == u"EVE System" || sender == u"EVE-System";
+}
+
 } // namespace ChatLine

@@ -22,8 +22,9 @@ struct Parts
 // The sender and message of a chat line; none for a line of another form, as a header's.
 std::optional<Parts> split(QStringView line);
 
-// The sender of the game's own lines: channel changes, MOTDs.
-inline constexpr QStringView systemSender = u"EVE System";
+// Whether the sender is the game itself, which writes the channel changes and MOTDs: "EVE System",
+// or "EVE-System" as the German client names it.
+bool isGameSender(QStringView sender);
 
 } // namespace ChatLine
 

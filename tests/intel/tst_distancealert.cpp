@@ -82,6 +82,8 @@ void tst_DistanceAlert::textFor_data()
     row("no system", 3, inJita, chat("Scout", "hello all"), "");
     row("not a chat line", 3, inJita, QStringLiteral("Sobaseki +3"), "");
     row("from the game", 3, inJita, chat("EVE System", "Channel changed to Local : Sobaseki"), "");
+    row("from the German client's game", 3, inJita,
+        chat("EVE-System", "Kanal gewechselt zu Lokal (local) : Sobaseki"), "");
     row("from one's own character", 3, inJita, chat("Kara Voss", "Sobaseki +3"), "");
     row("from one's other character", 3, inJita, chat("Ivo Renn", "Sobaseki +3"), "");
     row("a clear", 3, inJita, chat("Scout", "Sobaseki clr"), "");
