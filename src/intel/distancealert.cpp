@@ -99,9 +99,9 @@ QString DistanceAlert::textFor(QStringView channel, QStringView line, Clock::tim
     if (!from)
         return QString();
     const auto said = lastSaid.constFind(system);
-    if (said != lastSaid.cend() && now - *said < repeatInterval)
+    if (said != lastSaid.cend() && now - said->at < repeatInterval && distance >= said->jumps)
         return QString();
-    lastSaid.insert(system, now);
+    lastSaid.insert(system, {now, distance});
 
     QString text = map.system(system).name + QStringLiteral(", ");
     if (distance == 0)

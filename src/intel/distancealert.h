@@ -29,7 +29,8 @@ class WordList;
 //   nearest character, the first located on a tie: "<System>, in system", "<System>, 1 jump" or
 //   "<System>, <n> jumps", the name as the map spells it; where two or more characters have a
 //   location, " from <character>" follows.
-// - A system said is not said again within repeatInterval.
+// - A system said is not said again within repeatInterval, unless it is nearer now than it was
+//   then: a character that jumped towards it hears it again at once.
 // - A location that the map does not know still counts as a location, and reaches nothing.
 class DistanceAlert
 {
@@ -66,13 +67,19 @@ private:
     void updateReach(Character &character);
     void updateNearby();
 
+    struct Said
+    {
+        Clock::time_point at;
+        int jumps;
+    };
+
     const StarMap &map;
     SystemNameFinder finder;
     int rangeJumps = off;
     // In the order in which they were first located.
     QList<Character> characters;
     QSet<QString> ownCharacters;
-    QHash<int, Clock::time_point> lastSaid;
+    QHash<int, Said> lastSaid;
 };
 
 #endif // DISTANCEALERT_H

@@ -19,6 +19,7 @@ private slots:
     void textFor_data();
     void textFor();
     void notSaidAgainWithinAMinute();
+    void nearerIsSaidAtOnce();
     void followsLocationsAndRange();
 
 private:
@@ -142,6 +143,24 @@ void tst_DistanceAlert::notSaidAgainWithinAMinute()
     QCOMPARE(said("Perimeter, Urlen", 60s), QString());
     QCOMPARE(said("sobaseki +3", 60s), QStringLiteral("Sobaseki, 1 jump"));
     QCOMPARE(said("Sobaseki +4", 61s), QString());
+}
+
+void tst_DistanceAlert::nearerIsSaidAtOnce()
+{
+    DistanceAlert alert(map, commonWords, shipNames);
+    alert.setRange(3);
+    const auto said = [&](const char *at, std::chrono::seconds after) {
+        alert.setLocation(QStringLiteral("Kara Voss"), QString::fromUtf8(at));
+        return alert.textFor(u"Intel", chat(QStringLiteral("Scout"), QStringLiteral("Hykkota +1")),
+                             DistanceAlert::Clock::time_point(after));
+    };
+    QCOMPARE(said("Jita", 0s), QStringLiteral("Hykkota, 3 jumps"));
+    QCOMPARE(said("Jita", 5s), QString());
+    QCOMPARE(said("Ikuchi", 10s), QStringLiteral("Hykkota, 2 jumps"));
+    // Farther again, or as near as last said: not within the minute.
+    QCOMPARE(said("Jita", 20s), QString());
+    QCOMPARE(said("Ikuchi", 30s), QString());
+    QCOMPARE(said("Jita", 71s), QStringLiteral("Hykkota, 3 jumps"));
 }
 
 void tst_DistanceAlert::followsLocationsAndRange()
