@@ -265,6 +265,10 @@ bool CharacterLocations::readName(Character &character, const QString &path)
             if (name.isEmpty())
                 break;
             const bool known = character.name == name;
+            // Under the old names without an id, a newer log may be another character's: where
+            // the first one is, is no longer known.
+            if (!known)
+                setSystem(character, QString());
             character.name = name;
             if (!known)
                 emit characterFound(name);

@@ -29,7 +29,8 @@ class DirectoryListing;
 // - Its location is the system of the last such line of that log. A log started before the last
 //   daily downtime (11:00 UTC; the names' times are UTC) is of a session that has ended: no
 //   location; nor has a character whose logs are all gone. Until a newer log has been read, the
-//   location that the older one gave stands.
+//   location that the older one gave stands, but for a newer log of the old names whose Listener
+//   is another character: the first one's location is unknown from then on.
 // - Also taken: a "*" after the name, the full-width colon, and the German client's "Kanal
 //   gewechselt zu Lokal (local) : <system>"; sent by the game (ChatLine::isGameSender), so that a
 //   player cannot move a character by typing the line; a line of over 1,024 characters is chat.

@@ -39,6 +39,7 @@ private slots:
     void newLineWinsOverBackwardRead();
     void sessionsEndAtDowntime();
     void oldFileNamesAreOneCharacter();
+    void oldFileNamesOfAnotherCharacter();
     void hugeLogIsReadInTurns();
     void logThatCannotBeOpened();
 
@@ -344,6 +345,24 @@ void tst_CharacterLocations::oldFileNamesAreOneCharacter()
     CharacterLocations locations;
     poll(locations, QDateTime(QDate(2017, 7, 11), QTime(22, 0), QTimeZone::utc()));
     QCOMPARE(shown(locations), QStringList{"Old Timer: N-7ECY"});
+}
+
+// Under the old names, a newer log may be another character's: the first one is not left behind
+// where the older log put them.
+void tst_CharacterLocations::oldFileNamesOfAnotherCharacter()
+{
+    const QDateTime night(QDate(2017, 7, 11), QTime(22, 0), QTimeZone::utc());
+    write(QStringLiteral("Local_20170711_180000.txt"), localLog("Old Timer", entered("Jita")));
+    CharacterLocations locations;
+    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
+    poll(locations, night);
+    write(QStringLiteral("Local_20170711_190000.txt"), localLog("Alt Pilot", entered("Amarr")));
+    poll(locations, night);
+    QCOMPARE(shown(locations), QStringList{"Alt Pilot: Amarr"});
+    QStringList told;
+    for (const QList<QVariant> &change : std::as_const(changes))
+        told.append(change.at(0).toString() + u'=' + change.at(1).toString());
+    QCOMPARE(told, QStringList({"Old Timer=Jita", "Old Timer=", "Alt Pilot=Amarr"}));
 }
 
 void tst_CharacterLocations::hugeLogIsReadInTurns()
