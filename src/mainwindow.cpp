@@ -50,10 +50,12 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     ui->setupUi(this);
     activityLog = new ActivityLog(ui->textBrowserLogOutput);
     connect(activityLog, &ActivityLog::linesLogged, this,
-            [this](const QString &channel, const QStringList &lines) {
+            [this](const QString &channel, const QStringList &lines, bool history) {
                 for (const QString &line : lines) {
                     checkAndReadAlertKeywords(line);
-                    checkDistanceAlert(channel, line);
+                    // A report that the file held before it was read is old news.
+                    if (!history)
+                        checkDistanceAlert(channel, line);
                 }
             });
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();

@@ -38,6 +38,7 @@ private slots:
     void listChangesAreMatched();
     void distanceAlerts();
     void distanceAlertsOff();
+    void oldReportsAreNotSpoken();
     void rangeIsRemembered();
 
 private:
@@ -387,6 +388,44 @@ void tst_Alerts::distanceAlertsOff()
     report(window, QStringLiteral("Jita red again"));
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
              QStringList({QStringLiteral("red,hostile"), QStringLiteral("red,hostile")}));
+}
+
+// A channel added with hours of reports in its file: they are shown, and their keyword alerts
+// spoken, but no old report is spoken as near; a new one is, and so are those of a new file.
+void tst_Alerts::oldReportsAreNotSpoken()
+{
+    writeLocalAndIntel();
+    QVERIFY(sandbox->appendChatLog(
+            intelFile,
+            ChatLogFixture::line(Format::Client,
+                                 QStringLiteral("[ 2024.03.15 15:00:00 ] Scout > Sobaseki +3 red"))
+                    + ChatLogFixture::line(
+                            Format::Client,
+                            QStringLiteral("[ 2024.03.15 18:46:00 ] Scout > Perimeter +1"))));
+    MainWindow window(sandbox->chatLogs());
+    setStart(window, true);
+    setRange(window, 3);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
+    QVERIFY(WindowProbe::poll(&window));
+    QTRY_COMPARE(WindowProbe::logMessages(&window)
+                         .filter(QStringLiteral("New content in Intel: "))
+                         .size(),
+                 ChatLogFixture::startLines(Format::Client, QStringLiteral("Intel")).size() + 2);
+    report(window, QStringLiteral("Urlen +2"));
+    // The client starts a new log of the channel: what it is given from then on is news.
+    const QString newIntel = QStringLiteral("Intel_20240315_190000_1111.txt");
+    QVERIFY(sandbox->writeChatLog(
+            newIntel, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"))));
+    QVERIFY(WindowProbe::poll(&window));
+    QVERIFY(sandbox->appendChatLog(
+            newIntel,
+            ChatLogFixture::line(Format::Client,
+                                 QStringLiteral("[ 2024.03.15 19:01:00 ] Scout > Sobaseki +1"))));
+    QVERIFY(WindowProbe::poll(&window));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList({QStringLiteral("red,hostile"), QStringLiteral("Urlen, 2 jumps"),
+                          QStringLiteral("Sobaseki, 1 jump")}));
 }
 
 void tst_Alerts::rangeIsRemembered()

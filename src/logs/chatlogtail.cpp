@@ -5,8 +5,15 @@
 
 #include <QIODevice>
 
+void ChatLogTail::readFromStart(const QString &path)
+{
+    positions.insert(path, 0);
+    historyReads.insert(path);
+}
+
 ChatLogTail::Read ChatLogTail::read(const QString &path, std::shared_ptr<QIODevice> file)
 {
+    const bool history = historyReads.remove(path);
     const qint64 size = file->size();
     const ChatLogText::Mark mark = ChatLogText::markOf(file->peek(3));
     const auto entry = positions.constFind(path);
@@ -41,6 +48,7 @@ ChatLogTail::Read ChatLogTail::read(const QString &path, std::shared_ptr<QIODevi
     read.pieceSize = pieceSize;
     read.next = start;
     read.end = end;
+    read.history = history;
     return read;
 }
 

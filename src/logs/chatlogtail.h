@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,7 @@ QT_END_NAMESPACE
 // the first time is taken from its end on; a position of 0 has it read from its first byte; a file
 // shorter than its position was truncated or replaced and is read from its first byte; an
 // unfinished last line is held back until its line ends, or until the file has stopped growing.
+// The first read after readFromStart() takes the file's history: the lines it held already.
 //
 // A read decides at once what it takes, from the bytes at the end of the file, and moves the
 // position past it; the bytes themselves are read a piece at a time as the read's lines are
@@ -44,6 +46,9 @@ public:
     public:
         bool isEmpty() const { return delivered == buffer.size() && next == end; }
         ChatLogText::Encoding encoding() const { return textEncoding; }
+        // Whether the lines are those that the file held when it was first read from its start,
+        // rather than lines written since the file was first read.
+        bool isHistory() const { return history; }
         // Takes the next slice of lines, as sliceLength cuts it within maximum bytes. Should the
         // file have shrunk meanwhile, the slice holds what is left of the read, and the read ends.
         ChatLogText::Lines takeSlice(qint64 maximum);
@@ -59,12 +64,13 @@ public:
         qint64 end = 0; // the offset in the file after the read's last byte
         QByteArray buffer; // bytes read but not all taken, from delivered on
         qsizetype delivered = 0;
+        bool history = false;
     };
 
     // Reads what is new in the open file at path, and moves the path's position past it.
     Read read(const QString &path, std::shared_ptr<QIODevice> file);
-    // The next read of the file at path takes it from its first byte.
-    void readFromStart(const QString &path) { positions.insert(path, 0); }
+    // The next read of the file at path takes it from its first byte, as its history.
+    void readFromStart(const QString &path);
 
 private:
     QMap<QString, qint64> &positions;
@@ -72,6 +78,8 @@ private:
     // Log path to the file's size at the read that held back its unfinished last line; if the
     // file has not grown by the next read, that line is taken as it stands.
     QHash<QString, qint64> heldBackSizes;
+    // The paths whose next read takes their history.
+    QSet<QString> historyReads;
 };
 
 #endif // CHATLOGTAIL_H

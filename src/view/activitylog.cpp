@@ -56,8 +56,14 @@ void ActivityLog::deliver()
     const QString stamp = getCurrentTimestamp() + u' ';
     // The turn's paragraphs, in one text, as the view inserts them at once.
     QString text;
-    // The chat lines of the turn, a list for each run of one channel's.
-    QList<std::pair<QString, QStringList>> chatLines;
+    // The chat lines of the turn, a list for each run of one read's.
+    struct Run
+    {
+        QString channel;
+        bool history;
+        QStringList lines;
+    };
+    QList<Run> chatLines;
     const auto add = [&](QStringView prefix, QStringView message) {
         if (!text.isEmpty())
             text += QChar::ParagraphSeparator;
@@ -80,9 +86,10 @@ void ActivityLog::deliver()
                 = QStringLiteral("New content in ") + next.channel + QStringLiteral(": ");
         for (const QString &line : std::as_const(slice.lines))
             add(prefix, line);
-        if (chatLines.isEmpty() || chatLines.last().first != next.channel)
-            chatLines.append({next.channel, {}});
-        chatLines.last().second += slice.lines;
+        if (chatLines.isEmpty() || chatLines.last().channel != next.channel
+            || chatLines.last().history != next.read.isHistory())
+            chatLines.append({next.channel, next.read.isHistory(), {}});
+        chatLines.last().lines += slice.lines;
         if (next.read.isEmpty())
             pending.removeFirst();
     }
@@ -92,8 +99,8 @@ void ActivityLog::deliver()
         view->append(text);
         insertionNsPerCharacter = insertion.nsecsElapsed() / double(text.size());
     }
-    for (const auto &[channel, lines] : std::as_const(chatLines))
-        emit linesLogged(channel, lines);
+    for (const Run &run : std::as_const(chatLines))
+        emit linesLogged(run.channel, run.lines, run.history);
     // Laying out the rest waits until the read is in.
     view->holdRefining(!pending.isEmpty());
     if (!pending.isEmpty())

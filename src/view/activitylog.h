@@ -27,7 +27,7 @@ class LogView;
 //   are logged in turns of the event loop of about turnMs each, in one insertion per turn, so
 //   that the window keeps answering through a large one; what is given meanwhile waits its turn.
 // - linesLogged() gives the chat lines of each turn right after they are logged, in order, with
-//   the channel of each.
+//   the channel of each, and whether they are a file's history (ChatLogTail::Read::isHistory).
 // - After every insertion the view's cursor is at the end, which drops a selection and shows the
 //   newest line.
 class ActivityLog : public QObject
@@ -45,7 +45,7 @@ public:
     void logRead(const QString &channel, ChatLogTail::Read read);
 
 signals:
-    void linesLogged(const QString &channel, const QStringList &lines);
+    void linesLogged(const QString &channel, const QStringList &lines, bool history);
 
 private:
     // What was given but is not logged yet: messages as they are, or the rest of a read.

@@ -115,12 +115,14 @@ void tst_ChatLogTail::reads()
 
     const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
     QMap<QString, qint64> positions;
-    if (added)
-        positions.insert(path, 0);
     ChatLogTail tail(positions);
+    if (added)
+        tail.readFromStart(path);
     for (qsizetype poll = 0; poll < file.size(); ++poll) {
         ChatLogTail::Read read = tail.read(path, std::make_shared<CountingFile>(file[poll]));
         QCOMPARE(read.isEmpty(), taken.at(poll).isEmpty());
+        // Only the first read after the file was added takes what it held already.
+        QCOMPARE(read.isHistory(), added && poll == 0 && !read.isEmpty());
         if (!read.isEmpty())
             QCOMPARE(read.encoding(), encoding);
         const ChatLogText::Lines all = takeAll(read, 1 << 20);

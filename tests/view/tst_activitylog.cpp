@@ -56,6 +56,21 @@ static ChatLogTail::Read readOf(const QByteArray &content)
     return tail.read(path, std::move(file));
 }
 
+// A read of the content as lines written since the file was first read.
+static ChatLogTail::Read newLinesOf(const QByteArray &content)
+{
+    QMap<QString, qint64> positions;
+    ChatLogTail tail(positions);
+    const QString path = QStringLiteral("Corp_20240315_184502_1.txt");
+    auto file = std::make_shared<QBuffer>();
+    file->open(QIODevice::ReadOnly);
+    tail.read(path, file);
+    file->close();
+    file->setData(content);
+    file->open(QIODevice::ReadOnly);
+    return tail.read(path, std::move(file));
+}
+
 void tst_ActivityLog::init()
 {
     view = std::make_unique<QTextBrowser>();
@@ -157,7 +172,7 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
     // The lines are in the document when they are handed on.
     QStringList notYetLogged;
     connect(log, &ActivityLog::linesLogged, this,
-            [&](const QString &channel, const QStringList &handed) {
+            [&](const QString &channel, const QStringList &handed, bool) {
                 const QStringList all = messages();
                 const QSet<QString> logged(all.cbegin(), all.cend());
                 for (const QString &line : handed) {
@@ -171,7 +186,7 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
     log->logRead(QStringLiteral("Local"), readOf(content));
     const qsizetype loggedAtOnce = lines().size();
     log->log(QStringLiteral("between"));
-    log->logRead(QStringLiteral("Corp"), readOf(ChatLogFixture::line(Format::Utf8, "corp")));
+    log->logRead(QStringLiteral("Corp"), newLinesOf(ChatLogFixture::line(Format::Utf8, "corp")));
     log->log(QStringLiteral("after"));
 
     QStringList expected{QStringLiteral("before")};
@@ -185,15 +200,17 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
     else
         QCOMPARE(loggedAtOnce, 1 + count);
 
-    // Each line with its channel, as the log shows it.
+    // Each line with its channel, as the log shows it, and whether it was the file's already.
     QStringList handedOn;
     for (const QList<QVariant> &arguments : std::as_const(logged)) {
+        const QString from = arguments.at(0).toString()
+                + (arguments.at(2).toBool() ? QStringLiteral(", history: ") : QStringLiteral(": "));
         for (const QString &line : arguments.at(1).toStringList())
-            handedOn.append(arguments.at(0).toString() + QStringLiteral(": ") + line);
+            handedOn.append(from + line);
     }
     QStringList expectedHandedOn;
     for (const QString &text : std::as_const(texts))
-        expectedHandedOn.append(QStringLiteral("Local: ") + text);
+        expectedHandedOn.append(QStringLiteral("Local, history: ") + text);
     QCOMPARE(handedOn, expectedHandedOn + QStringList{QStringLiteral("Corp: corp")});
     QCOMPARE(notYetLogged, QStringList());
 }
