@@ -441,6 +441,9 @@ void tst_Monitoring::logStaysFreeForItsWriter()
     const QStringList texts = numberedLines(QStringLiteral("x up in Jita"), 40000);
     write(localFile, chatLines(Format::Utf8, texts));
     MainWindow window(sandbox->chatLogs());
+    // Only the polls of the test: under Wine a deleted file is still listed and read while the
+    // read holds it open, and a poll of the timer then would take the writer's line.
+    window.findChild<QTimer *>(QStringLiteral("pollTimer"))->setInterval(std::chrono::hours(1));
     addChannel(window, QStringLiteral("Local"));
     newMessages(window);
 
