@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -78,6 +79,11 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     directoryWatcher->addPath(directory);
     connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &MainWindow::onDirectoryChanged);
+    // The jump bridges beside alert.list, watched while the file is there.
+    intelWatch->setJumpBridgeFile(jumpBridgeFile);
+    watchJumpBridges();
+    connect(directoryWatcher, &QFileSystemWatcher::fileChanged, this,
+            &MainWindow::watchJumpBridges);
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
     connect(alertSpeech, &AlertSpeech::message, this, &MainWindow::logMessage);
@@ -288,6 +294,14 @@ void MainWindow::checkAndReadAlertKeywords(const QString &line)
     }
 }
 
+void MainWindow::watchJumpBridges()
+{
+    // A file that a save replaced, or that was deleted, is no longer watched; its successor is.
+    if (QFileInfo::exists(jumpBridgeFile) && !directoryWatcher->files().contains(jumpBridgeFile))
+        directoryWatcher->addPath(jumpBridgeFile);
+    intelWatch->checkJumpBridges();
+}
+
 void MainWindow::showAlertJumps(int jumps)
 {
     ui->spinBoxAlertJumps->setSuffix(jumps == 1 ? tr(" jump") : tr(" jumps"));
@@ -305,6 +319,9 @@ void MainWindow::followLocations()
         return;
     refreshListing(chatLogDirectoryPath());
     intelWatch->poll(listing, QDateTime::currentDateTimeUtc());
+    // A list of jump bridges that is not there yet is looked for at each poll.
+    if (!directoryWatcher->files().contains(jumpBridgeFile))
+        watchJumpBridges();
 }
 
 void MainWindow::checkDistanceAlert(const QString &channel, const QString &line)

@@ -9,6 +9,7 @@
 #include "logs/directorylisting.h"
 #include "speech/alertmatcher.h"
 
+#include <QDir>
 #include <QMainWindow>
 #include <QMap>
 #include <QSet>
@@ -60,6 +61,7 @@ private:
     void showAlertJumps(int jumps);
     void setAlertJumps(int jumps);
     void followLocations();
+    void watchJumpBridges();
     void checkDistanceAlert(const QString &channel, const QString &line);
 
     Ui_MainWindow *ui = nullptr;
@@ -86,6 +88,7 @@ private:
     bool alertMatcherStale = true;
     // Distance alerts: the map, the characters' locations and what is said of them.
     IntelWatch *intelWatch = nullptr;
+    const QString jumpBridgeFile = QDir::currentPath() + QStringLiteral("/jumpbridges.txt");
     // The locations, in the status bar.
     QLabel *labelLocations = nullptr;
 };

@@ -39,6 +39,7 @@ private slots:
     void distanceAlerts();
     void distanceAlertsOff();
     void oldReportsAreNotSpoken();
+    void jumpBridgesAreRead();
     void rangeIsRemembered();
 
 private:
@@ -426,6 +427,40 @@ void tst_Alerts::oldReportsAreNotSpoken()
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
              QStringList({QStringLiteral("red,hostile"), QStringLiteral("Urlen, 2 jumps"),
                           QStringLiteral("Sobaseki, 1 jump")}));
+}
+
+// A list of jump bridges pasted beside alert.list while the program runs, then changed.
+void tst_Alerts::jumpBridgesAreRead()
+{
+    writeLocalAndIntel();
+    MainWindow window(sandbox->chatLogs());
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
+    QVERIFY(WindowProbe::poll(&window));
+    setStart(window, true);
+    setRange(window, 3);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    report(window, QStringLiteral("Amarr +1"));
+
+    const QString bridges = sandbox->workPath() + QStringLiteral("/jumpbridges.txt");
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("jumpbridges.txt"), "Jita @ 4-4 <-> Amarr\n"));
+    QVERIFY(WindowProbe::poll(&window));
+    QCOMPARE(WindowProbe::logMessages(&window).filter(QStringLiteral("Jump bridges: ")),
+             QStringList{"Jump bridges: 1 from " + bridges});
+    report(window, QStringLiteral("Amarr +2"));
+    // Written again in place: the watcher tells.
+    {
+        QFile list(bridges);
+        QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(list.write("Jita <-> Tama\nJita <-> nowhere\n") > 0);
+    }
+    QTRY_COMPARE(WindowProbe::logMessages(&window).filter(QStringLiteral("Jump bridges: ")).size(),
+                 2);
+    QCOMPARE(WindowProbe::logMessages(&window).filter(QStringLiteral("Skipped line ")),
+             QStringList{"Skipped line 2 of " + bridges + ": Jita <-> nowhere"});
+    report(window, QStringLiteral("Tama +3"));
+    report(window, QStringLiteral("Amarr +4"));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList({QStringLiteral("Amarr, 1 jump"), QStringLiteral("Tama, 1 jump")}));
 }
 
 void tst_Alerts::rangeIsRemembered()

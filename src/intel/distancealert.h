@@ -46,6 +46,8 @@ public:
 
     void setRange(int jumps);
     int range() const { return rangeJumps; }
+    // The map's jump bridges have changed: the distances are found again.
+    void mapChanged() { setRange(rangeJumps); }
 
     // The system that the character's Local log names, or an empty one for none.
     void setLocation(const QString &character, const QString &system);

@@ -3,9 +3,12 @@
 
 #include "intel/intelwatch.h"
 #include "intel/characterlocations.h"
+#include "intel/jumpbridges.h"
 
-#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTextStream>
 
 IntelWatch::IntelWatch(QObject *parent, const QString &mapPath)
     : QObject(parent)
@@ -21,6 +24,8 @@ void IntelWatch::setRange(int jumps)
         delete locations;
         locations = nullptr;
         alert.reset();
+        map.setJumpBridges({});
+        bridgesRead.reset();
         if (located)
             emit locationsChanged(QString());
         return;
@@ -41,6 +46,7 @@ void IntelWatch::setRange(int jumps)
                 emit message(QStringLiteral("Failed to load the word list: ") + list->error());
         }
         alert = std::make_unique<DistanceAlert>(map, commonWords, shipNames);
+        checkJumpBridges();
     }
     alert->setRange(jumps);
     if (locations)
@@ -58,6 +64,45 @@ void IntelWatch::poll(const DirectoryListing &listing, const QDateTime &now)
 {
     if (locations)
         locations->poll(listing, now);
+}
+
+void IntelWatch::checkJumpBridges()
+{
+    if (!alert || bridgeFile.isEmpty())
+        return;
+    const QFileInfo info(bridgeFile);
+    const FileStamp stamp{info.exists(), info.size(), info.lastModified()};
+    if (bridgesRead == stamp || (!bridgesRead && !stamp.exists))
+        return;
+    readJumpBridges(stamp);
+}
+
+void IntelWatch::readJumpBridges(const FileStamp &stamp)
+{
+    const bool wasRead = bridgesRead && bridgesRead->exists;
+    bridgesRead = stamp;
+    QList<std::pair<int, int>> bridges;
+    QFile file(bridgeFile);
+    if (!stamp.exists) {
+        if (wasRead)
+            emit message(QStringLiteral("Jump bridges: none, %1 is gone").arg(bridgeFile));
+    } else if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        emit message(QStringLiteral("Failed to open jump bridge file: ") + bridgeFile);
+    } else {
+        // UTF-8, or UTF-16 with its byte-order mark, as alert.list.
+        const JumpBridges parsed = JumpBridges::parse(QTextStream(&file).readAll(), map);
+        for (const JumpBridges::SkippedLine &line : parsed.skipped) {
+            emit message(QStringLiteral("Skipped line %1 of %2: %3")
+                                 .arg(line.number)
+                                 .arg(bridgeFile, line.text));
+        }
+        for (const JumpBridges::Bridge &bridge : parsed.bridges)
+            bridges.append({bridge.from, bridge.to});
+        emit message(
+                QStringLiteral("Jump bridges: %1 from %2").arg(bridges.size()).arg(bridgeFile));
+    }
+    map.setJumpBridges(bridges);
+    alert->mapChanged();
 }
 
 QString IntelWatch::textFor(QStringView channel, QStringView line,

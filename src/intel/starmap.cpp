@@ -120,6 +120,18 @@ QList<int> StarMap::neighbours(int index) const
     return gates.mid(gateStart[index], gateStart[index + 1] - gateStart[index]);
 }
 
+void StarMap::setJumpBridges(const QList<std::pair<int, int>> &bridges)
+{
+    bridgeEnds.clear();
+    if (bridges.isEmpty())
+        return;
+    bridgeEnds.resize(size());
+    for (const auto &[from, to] : bridges) {
+        bridgeEnds[from].append(to);
+        bridgeEnds[to].append(from);
+    }
+}
+
 int StarMap::indexOfName(QStringView name) const
 {
     return byFoldedName.value(name.toString().toCaseFolded(), -1);
@@ -139,12 +151,17 @@ QList<StarMap::Reach> StarMap::within(int from, int jumps) const
         const Reach at = reached[next];
         if (at.jumps == jumps)
             break;
-        for (int gate = gateStart[at.system]; gate < gateStart[at.system + 1]; ++gate) {
-            const int to = gates[gate];
+        const auto reach = [&](int to) {
             if (seen[to] || to == zarzakh)
-                continue;
+                return;
             seen[to] = true;
             reached.append({to, at.jumps + 1});
+        };
+        for (int gate = gateStart[at.system]; gate < gateStart[at.system + 1]; ++gate)
+            reach(gates[gate]);
+        if (!bridgeEnds.isEmpty()) {
+            for (const int to : bridgeEnds[at.system])
+                reach(to);
         }
     }
     return reached;

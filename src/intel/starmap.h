@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 QT_BEGIN_NAMESPACE
 class QIODevice;
 QT_END_NAMESPACE
@@ -18,9 +20,10 @@ QT_END_NAMESPACE
 // Its rules:
 // - A system is known by its index, 0 to size() - 1, in the table's order. indexOfName() finds it
 //   by its name in any letter case (no two names differ in case alone), indexOfId() by its id.
-// - A distance is the fewest stargate jumps. Zarzakh's gates do not count: a pilot who leaves it
-//   by one is kept out of its other gates for hours, so it is no way through. Zarzakh is on the map
-//   all the same, but within() reaches it from no other system, and from it reaches only itself.
+// - A distance is the fewest jumps, through stargates and the jump bridges set, each of which
+//   counts as one jump both ways. Zarzakh's gates do not count: a pilot who leaves it by one is
+//   kept out of its other gates for hours, so it is no way through. Zarzakh is on the map all the
+//   same, but within() reaches it from no other system, and from it reaches only itself.
 // - A table that cannot be read, or that has a row it cannot parse, loads as an empty map, and
 //   error() says why; a neighbour that is not in the table is such a row.
 class StarMap
@@ -51,6 +54,8 @@ public:
     const System &system(int index) const { return systems[index]; }
     // The indexes of the systems that the system's gates lead to, Zarzakh's included.
     QList<int> neighbours(int index) const;
+    // The jump bridges, as pairs of system indexes, in place of those set before.
+    void setJumpBridges(const QList<std::pair<int, int>> &bridges);
 
     int indexOfName(QStringView name) const;
     int indexOfId(qint32 id) const { return byId.value(id, -1); }
@@ -67,6 +72,8 @@ private:
     // The neighbours of system i are gates[gateStart[i]] to gates[gateStart[i + 1]] - 1.
     QList<int> gateStart;
     QList<int> gates;
+    // The other ends of each system's jump bridges; empty while there are none.
+    QList<QList<int>> bridgeEnds;
     QHash<QString, int> byFoldedName;
     QHash<qint32, int> byId;
     int zarzakh = -1;

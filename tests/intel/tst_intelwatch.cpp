@@ -24,6 +24,7 @@ private slots:
     void offReadsNothing();
     void tellsLocations();
     void mapThatDoesNotLoad();
+    void readsJumpBridges();
 
 private:
     bool write(const QString &name, const QByteArray &content) const;
@@ -170,6 +171,43 @@ void tst_IntelWatch::mapThatDoesNotLoad()
     QCOMPARE(watch.textFor(u"Intel", line(QStringLiteral("Scout"), QStringLiteral("Jita +1")),
                            DistanceAlert::Clock::now()),
              QString());
+}
+
+void tst_IntelWatch::readsJumpBridges()
+{
+    QVERIFY(write(karasLog, localLog(QStringLiteral("Kara Voss"), QStringLiteral("1DQ1-A"))));
+    const QString bridges = directory->filePath(QStringLiteral("jumpbridges.txt"));
+    IntelWatch watch;
+    watch.setJumpBridgeFile(bridges);
+    QSignalSpy messages(&watch, &IntelWatch::message);
+    const auto said = [&](const QString &message) {
+        return watch.textFor(u"Intel", line(QStringLiteral("Scout"), message),
+                             DistanceAlert::Clock::now());
+    };
+    // Off, the file is not read.
+    QVERIFY(write(QStringLiteral("jumpbridges.txt"),
+                  "1DQ1-A \xc2\xbb 8QT-H4\nnot a bridge\n# comment\n"));
+    watch.checkJumpBridges();
+    QCOMPARE(messages.size(), 0);
+
+    watch.setRange(2);
+    poll(watch);
+    QTRY_COMPARE(messages.size(), 3);
+    QCOMPARE(texts(messages).first(2),
+             QStringList({"Skipped line 2 of " + bridges + ": not a bridge",
+                          "Jump bridges: 1 from " + bridges}));
+    QCOMPARE(said(QStringLiteral("8QT-H4 +1")), QStringLiteral("8QT-H4, 1 jump"));
+    // Looked at again, unchanged: not read again.
+    watch.checkJumpBridges();
+    QCOMPARE(messages.size(), 3);
+
+    QVERIFY(QFile::remove(bridges));
+    watch.checkJumpBridges();
+    QCOMPARE(texts(messages).last(), "Jump bridges: none, " + bridges + " is gone");
+    QCOMPARE(said(QStringLiteral("8QT-H4 +2")), QString());
+    QVERIFY(write(QStringLiteral("jumpbridges.txt"), "8QT-H4 <-> 1DQ1-A\n"));
+    watch.checkJumpBridges();
+    QCOMPARE(texts(messages).last(), "Jump bridges: 1 from " + bridges);
 }
 
 QTEST_GUILESS_MAIN(tst_IntelWatch)
