@@ -58,7 +58,7 @@ for file in chatlog-sentinel.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6TextTo
         libwinpthread-1.dll LICENSE.txt README.txt licences/Qt/Qt-source.txt \
         licences/Qt/qtbase/LGPL-3.0-only.txt licences/Qt/qtbase/GPL-3.0-only.txt \
         licences/MinGW-w64/gcc-runtime.txt licences/MinGW-w64/mingw-w64-runtime.txt \
-        licences/MinGW-w64/GPL-3.txt licences/EVE-Online.txt; do
+        licences/MinGW-w64/GPL-3.txt licences/EVE-Online.txt licences/common-words.txt; do
     grep -qxF "$file" <<<"$files" || fail "$file is missing"
 done
 if grep -E 'tst_|ttsrecorder|sentinelprobe|fakeclient|qoffscreen|qminimal' <<<"$files"; then

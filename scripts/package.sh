@@ -31,8 +31,11 @@ for path in ./usr/bin/chatlog-sentinel ./usr/share/applications/$id.desktop \
         $doc/README.md $doc/docs/screenshot.png $doc/docs/bad-inputs.md; do
     grep -q " $path\$" <<<"$contents" || fail "$path is missing"
 done
-dpkg-deb --fsys-tarfile "$deb" | tar -xO "$doc/copyright" | grep -q 'License: LicenseRef-CCP-Developer-License' ||
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "$doc/copyright")
+grep -q 'License: LicenseRef-CCP-Developer-License' <<<"$copyright" ||
     fail "the copyright file lacks the licence of the game's map"
+grep -q '^Files: data/common-words.txt' <<<"$copyright" ||
+    fail "the copyright file lacks the licence of the common words"
 if grep -E 'tst_|ttsrecorder|sentinelprobe|fakeclient|bench' <<<"$contents"; then
     fail "test files in the package"
 fi
