@@ -48,11 +48,21 @@ static void mapFigures()
     const qint64 before = residentKiB();
     const qint64 peakBefore = peakResidentKiB();
     StarMap kept = StarMap::load(StarMap::builtInPath);
-    const WordList commonWords = WordList::load(WordList::commonWordsPath);
-    const WordList shipNames = WordList::load(WordList::shipNamesPath);
     const qint64 kept_KiB = residentKiB() - before;
     const qint64 peak = peakResidentKiB() - peakBefore;
     const double load = medianMs([] { StarMap::load(StarMap::builtInPath); }, 7);
+    // The rule keeps of the word lists only what it needs of them; the lists go once it is made.
+    const qint64 beforeRule = residentKiB();
+    auto made = std::make_unique<DistanceAlert>(kept, WordList::load(WordList::commonWordsPath),
+                                                WordList::load(WordList::shipNamesPath));
+    const qint64 rule_KiB = residentKiB() - beforeRule;
+    made.reset();
+    const double rule = medianMs([&] {
+        DistanceAlert(kept, WordList::load(WordList::commonWordsPath),
+                      WordList::load(WordList::shipNamesPath));
+    });
+    const WordList commonWords = WordList::load(WordList::commonWordsPath);
+    const WordList shipNames = WordList::load(WordList::shipNamesPath);
 
     std::printf("\n%-38s %7s %10s %10s %7s\n", "distance alerts (ms, KiB, us)", "count", "figure",
                 "goal", "ratio");
@@ -62,6 +72,10 @@ static void mapFigures()
     std::printf("%-38s %7d %10lld %10d %7.2f\n", "memory at its peak while loading (KiB)",
                 kept.size(), qlonglong(std::max(peak, kept_KiB)), 3 * 1024,
                 std::max(peak, kept_KiB) / 3072.0);
+    std::printf("%-38s %7d %10.2f %10s\n", "make the rule, with its word lists (ms)", kept.size(),
+                rule, "");
+    std::printf("%-38s %7d %10lld %10s\n", "  memory it keeps (KiB)", kept.size(),
+                qlonglong(rule_KiB), "");
 
     // Distances for a new location at range 10, over places with few and many systems near.
     const QStringList places{"Jita", "Amarr", "1DQ1-A", "D-PNP9", "Dodixie", "Tama", "Hek"};

@@ -4,6 +4,7 @@
 #include "intel/intelwatch.h"
 #include "intel/characterlocations.h"
 #include "intel/jumpbridges.h"
+#include "intel/wordlist.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,15 +38,15 @@ void IntelWatch::setRange(int jumps)
             if (map.isEmpty())
                 emit message(QStringLiteral("Failed to load the map: ") + map.error());
         }
-        for (auto [list, path] : {std::pair{&commonWords, &WordList::commonWordsPath},
-                                  std::pair{&shipNames, &WordList::shipNamesPath}}) {
-            if (!list->isEmpty())
-                continue;
-            *list = WordList::load(*path);
-            if (list->isEmpty())
-                emit message(QStringLiteral("Failed to load the word list: ") + list->error());
-        }
-        alert = std::make_unique<DistanceAlert>(map, commonWords, shipNames);
+        // The rule keeps what it needs of the word lists.
+        const auto load = [this](const QString &path) {
+            WordList list = WordList::load(path);
+            if (list.isEmpty())
+                emit message(QStringLiteral("Failed to load the word list: ") + list.error());
+            return list;
+        };
+        alert = std::make_unique<DistanceAlert>(map, load(WordList::commonWordsPath),
+                                                load(WordList::shipNamesPath));
         checkJumpBridges();
     }
     alert->setRange(jumps);

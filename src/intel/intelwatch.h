@@ -6,7 +6,6 @@
 
 #include "intel/distancealert.h"
 #include "intel/starmap.h"
-#include "intel/wordlist.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -26,10 +25,10 @@ class DirectoryListing;
 // - Off, nothing of it runs: no map, Local log or list of jump bridges is read, nothing is said,
 //   and there are no locations to show. Turned off, it forgets the characters, their locations
 //   and the jump bridges.
-// - The map, the common words and the ships' names are loaded the first time a range is chosen,
-//   and kept; a map that does not load is told by message() with "Failed to load the map: " and
-//   why, and then reaches no system; a word list that does not load, with "Failed to load the
-//   word list: " and why.
+// - The map is loaded the first time a range is chosen, and kept; the common words and the ships'
+//   names each time one is chosen after Off. A map that does not load is told by message() with
+//   "Failed to load the map: " and why, and then reaches no system; a word list that does not
+//   load, with "Failed to load the word list: " and why.
 // - While a range is chosen, poll() follows the characters' Local logs. Every change of a location
 //   is told by message(): "Location: <character> in <system>", the same with ", not on the map"
 //   for a system that the map does not know, or "Location: <character> unknown"; and by
@@ -87,8 +86,6 @@ private:
 
     QString mapPath;
     StarMap map;
-    WordList commonWords;
-    WordList shipNames;
     std::unique_ptr<DistanceAlert> alert;
     CharacterLocations *locations = nullptr;
     QString bridgeFile;

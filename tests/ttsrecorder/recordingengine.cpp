@@ -3,6 +3,7 @@
 
 #include "recordingengine.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -90,9 +91,11 @@ void RecordingEngine::say(const QString &text)
     m_errorReason = QTextToSpeech::ErrorReason::NoError;
     m_errorString.clear();
     setState(QTextToSpeech::Ready);
-    // A JSON string per line keeps texts with line breaks or odd characters intact.
+    // A JSON string per line keeps texts with line breaks or odd characters intact; the time, in
+    // milliseconds since the epoch, tells the bench when it was spoken.
     appendTo("CHATLOG_SENTINEL_TTS_RECORD",
-             QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+             QJsonDocument(QJsonArray{text, QDateTime::currentMSecsSinceEpoch()})
+                     .toJson(QJsonDocument::Compact));
 }
 
 void RecordingEngine::synthesize(const QString &)

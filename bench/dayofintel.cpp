@@ -1,0 +1,144 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "dayofintel.h"
+#include "benchtools.h"
+#include "intelday.h"
+#include "mainwindow.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <random>
+
+static void append(const QString &path, const QByteArray &bytes)
+{
+    if (!appendToFile(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// What the recording engine was given: each text with when, in ms since the epoch.
+static QList<std::pair<QString, qint64>> recorded(const QString &path)
+{
+    QList<std::pair<QString, qint64>> texts;
+    QFile record(path);
+    if (!record.open(QIODevice::ReadOnly))
+        return texts;
+    while (!record.atEnd()) {
+        const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
+        texts.append({entry.at(0).toString(), qint64(entry.at(1).toDouble())});
+    }
+    return texts;
+}
+
+void dayOfIntelFigures(int steps)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString directory = makeDirectory(home.path(), 0);
+    const QString record = home.filePath(QStringLiteral("spoken.jsonl"));
+    qputenv("CHATLOG_SENTINEL_TTS_RECORD", QFile::encodeName(record));
+    const QString workingDirectory = QDir::currentPath();
+    QDir::setCurrent(home.path());
+
+    const IntelDay::Day day = IntelDay::make(steps, QDateTime::currentDateTimeUtc().addSecs(-120));
+    if (!day.error.isEmpty())
+        qFatal("no day of intel: %s", qPrintable(day.error));
+    for (const IntelDay::FileWrite &write : day.start)
+        append(directory + u'/' + write.fileName, write.bytes);
+    append(home.filePath(QStringLiteral("jumpbridges.txt")), day.jumpBridges);
+
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the window did not show");
+        auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
+        window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
+        range->setValue(day.startRange);
+        auto *located = window.findChild<QLabel *>(QStringLiteral("labelLocations"));
+        if (!QTest::qWaitFor([&] {
+                return located->text().count(QStringLiteral(": ")) == day.characters.size();
+            }))
+            qFatal("the characters were not located");
+        monitor(window, day.channel);
+        QTest::qWait(2000);
+
+        // When each poll ended.
+        QList<qint64> polls;
+        QObject::connect(window.findChild<QTimer *>(QStringLiteral("pollTimer")), &QTimer::timeout,
+                         &window, [&] { polls.append(QDateTime::currentMSecsSinceEpoch()); });
+        // A step a second, at any time within its second as the game writes, so that the poll
+        // comes at any time after it; each heard text with when its line was written.
+        QList<std::pair<QString, qint64>> expected;
+        int lines = 0;
+        std::mt19937 phases(18);
+        QElapsedTimer clock;
+        clock.start();
+        for (qsizetype s = 0; s < day.steps.size(); ++s) {
+            const qint64 at = s * 1000 + phases() % 900;
+            QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
+            const IntelDay::Step &step = day.steps[s];
+            for (const IntelDay::FileWrite &write : step.writes)
+                append(directory + u'/' + write.fileName, write.bytes);
+            if (step.range != IntelDay::Step::noChange)
+                range->setValue(step.range);
+            const qint64 written = QDateTime::currentMSecsSinceEpoch();
+            for (const QString &text : step.heard)
+                expected.append({text, written});
+            lines += step.lines;
+        }
+        QTest::qWait(3000);
+
+        // Each heard text is matched to the first one spoken after its line of the same text.
+        QList<std::pair<QString, qint64>> spoken = recorded(record);
+        QList<double> delays;
+        int misses = 0;
+        int atFirstPoll = 0;
+        for (const auto &[text, written] : std::as_const(expected)) {
+            const auto match = std::find_if(spoken.begin(), spoken.end(), [&](const auto &said) {
+                return said.first == text && said.second >= written;
+            });
+            if (match == spoken.end()) {
+                ++misses;
+                continue;
+            }
+            delays.append(double(match->second - written));
+            // The poll that spoke it ended once it had been handed to speech, or just before.
+            const auto after = std::lower_bound(polls.cbegin(), polls.cend(), written);
+            atFirstPoll += after != polls.cend() && *after + 50 >= match->second;
+            spoken.erase(match);
+        }
+        std::sort(delays.begin(), delays.end());
+        std::printf("\n%-38s %7s %10s %10s\n", "a day of intel, a step a second", "count", "figure",
+                    "goal");
+        std::printf("%-38s %7lld %10d %10s\n", "lines (steps)", qlonglong(day.steps.size()), lines,
+                    "");
+        std::printf("%-38s %7lld %10lld %10s\n", "alerts the day says are heard",
+                    qlonglong(expected.size()), qlonglong(expected.size()), "");
+        std::printf("%-38s %7lld %10lld %10d\n", "false alarms", qlonglong(expected.size()),
+                    qlonglong(spoken.size()), 0);
+        std::printf("%-38s %7lld %10d %10d\n", "misses", qlonglong(expected.size()), misses, 0);
+        std::printf("%-38s %7lld %10d %10lld\n", "spoken at the first poll after the line",
+                    qlonglong(expected.size()), atFirstPoll, qlonglong(expected.size()));
+        if (!delays.isEmpty()) {
+            std::printf("%-38s %7lld %10.0f %10s\n", "delay after the line, median (ms)",
+                        qlonglong(delays.size()), median(delays), "");
+            std::printf("%-38s %7lld %10.0f %10s\n", "  the slowest (ms)", qlonglong(delays.size()),
+                        delays.last(), "");
+        }
+    }
+    QDir::setCurrent(workingDirectory);
+    qunsetenv("CHATLOG_SENTINEL_TTS_RECORD");
+}

@@ -1,0 +1,724 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "intelday.h"
+#include "chatlogfixture.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+#include <random>
+
+namespace IntelDay {
+namespace {
+
+using ChatLogFixture::Format;
+
+// A system is heard again at no nearer a distance only this many steps after it was last heard.
+constexpr int quickRepeatSteps = 5;
+constexpr int linesPerStep = 8;
+
+// The entries of a data file of the project's, after its header line.
+QStringList entriesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries = QString::fromUtf8(file.readAll()).split(u'\n');
+    entries.removeFirst();
+    for (QString &entry : entries)
+        entry = entry.trimmed();
+    entries.removeAll(QString());
+    return entries;
+}
+
+// The map's table as it stands: names, gates, and the bridges added to them.
+struct Map
+{
+    QStringList names;
+    QList<QList<int>> links;
+    QHash<QString, int> byFolded;
+    int zarzakh = -1;
+
+    bool load()
+    {
+        QFile file(QStringLiteral(":/map/map.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QList<QStringList> rows;
+        QHash<QString, int> byId;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].trimmed().split(u'\t');
+            if (fields.size() < 4)
+                continue;
+            byId.insert(fields[0], int(rows.size()));
+            byFolded.insert(fields[1].toCaseFolded(), int(rows.size()));
+            if (fields[1] == u"Zarzakh")
+                zarzakh = int(rows.size());
+            names.append(fields[1]);
+            rows.append(fields);
+        }
+        for (const QStringList &row : std::as_const(rows)) {
+            QList<int> to;
+            for (const QString &id : row.value(4).split(u',', Qt::SkipEmptyParts))
+                to.append(byId.value(id, -1));
+            if (to.contains(-1))
+                return false;
+            links.append(to);
+        }
+        return names.size() > 5000 && zarzakh >= 0;
+    }
+
+    int index(const QString &name) const { return byFolded.value(name.toCaseFolded(), -1); }
+
+    void bridge(int from, int to)
+    {
+        links[from].append(to);
+        links[to].append(from);
+    }
+
+    // The jumps to every system, or -1 where none leads; Zarzakh is no way through.
+    QList<int> distances(int from) const
+    {
+        QList<int> jumps(names.size(), -1);
+        jumps[from] = 0;
+        QList<int> queue{from};
+        for (qsizetype next = 0; next < queue.size() && queue[next] != zarzakh; ++next) {
+            for (const int to : links[queue[next]]) {
+                if (jumps[to] >= 0 || to == zarzakh)
+                    continue;
+                jumps[to] = jumps[queue[next]] + 1;
+                queue.append(to);
+            }
+        }
+        return jumps;
+    }
+};
+
+// The words of a message as the README has them: runs of letters, digits and dashes, without the
+// dashes at their ends; folded.
+QStringList wordsOf(const QString &message)
+{
+    QStringList words;
+    QString word;
+    const auto flush = [&] {
+        while (word.startsWith(u'-'))
+            word.remove(0, 1);
+        while (word.endsWith(u'-'))
+            word.chop(1);
+        if (!word.isEmpty())
+            words.append(word.toCaseFolded());
+        word.clear();
+    };
+    for (const QChar c : message) {
+        if (c.isLetterOrNumber() || c == u'-')
+            word += c;
+        else
+            flush();
+    }
+    flush();
+    return words;
+}
+
+bool onlyLetters(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+bool isCount(const QString &word)
+{
+    static const QRegularExpression count(QStringLiteral("^(x?[0-9]+|[0-9]+x)$"));
+    return count.match(word).hasMatch();
+}
+
+struct Mention
+{
+    int system;
+    bool gate;
+};
+
+// Which systems a message names, by the README's rules.
+class Finder
+{
+public:
+    Finder(const Map &map, const QSet<QString> &common, const QSet<QString> &ships)
+        : map(map)
+        , common(common)
+        , ships(ships)
+    {
+        for (const QString &name : map.names)
+            longest = std::max(longest, int(wordsOf(name).size()));
+    }
+
+    // The forms of a system's name that stand for it when no other nearby system has them.
+    QStringList shortForms(int system) const
+    {
+        const QString folded = map.names[system].toCaseFolded();
+        const QString bare = QString(folded).remove(u'-');
+        QStringList forms;
+        for (const QString &form :
+             {bare, folded.left(4), bare.left(4), folded.left(3), bare.left(3)}) {
+            if (form.size() >= 3 && !forms.contains(form) && map.index(form) < 0
+                && !(onlyLetters(form) && common.contains(form)))
+                forms.append(form);
+        }
+        return forms;
+    }
+
+    void setNearby(const QList<int> &systems)
+    {
+        fits.clear();
+        for (const int system : systems) {
+            for (const QString &form : shortForms(system))
+                fits[form].insert(system);
+        }
+    }
+
+    // The nearby system that a form stands for, or -1.
+    int shortFormOf(const QString &form) const
+    {
+        const QSet<int> systems = fits.value(form.toCaseFolded());
+        return systems.size() == 1 ? *systems.cbegin() : -1;
+    }
+
+    bool isReportWord(const QString &word) const
+    {
+        static const QSet<QString> words{"nv",    "red",     "reds",    "neut",
+                                         "neuts", "hostile", "hostiles"};
+        return isCount(word) || words.contains(word)
+                || (ships.contains(word) && !common.contains(word));
+    }
+
+    QList<Mention> find(const QString &message) const
+    {
+        const QStringList words = wordsOf(message);
+        QList<Mention> found;
+        for (qsizetype i = 0; i < words.size();) {
+            int system = -1;
+            qsizetype length = 1;
+            for (qsizetype n = std::min<qsizetype>(longest, words.size() - i); n >= 1; --n) {
+                system = map.index(words.mid(i, n).join(u' '));
+                if (system >= 0) {
+                    length = n;
+                    break;
+                }
+            }
+            if (system < 0)
+                system = shortFormOf(words[i]);
+            const bool reported = (i + length < words.size() && isReportWord(words[i + length]))
+                    || (i >= 1 && isReportWord(words[i - 1]))
+                    || (i >= 2 && QStringList{"in", "at", "on"}.contains(words[i - 1])
+                        && isReportWord(words[i - 2]));
+            if (system >= 0 && length == 1 && common.contains(words[i]) && !reported)
+                system = -1;
+            const bool known = std::any_of(found.cbegin(), found.cend(),
+                                           [&](const Mention &m) { return m.system == system; });
+            if (system >= 0 && !known)
+                found.append({system, i + length < words.size() && words[i + length] == u"gate"});
+            i += length;
+        }
+        return found;
+    }
+
+private:
+    const Map &map;
+    const QSet<QString> &common;
+    const QSet<QString> &ships;
+    int longest = 1;
+    QHash<QString, QSet<int>> fits;
+};
+
+struct Character
+{
+    QString name;
+    QString id;
+    int system = -1;
+    QString localFile;
+    QList<int> jumps;
+};
+
+struct LastHeard
+{
+    int step;
+    int jumps;
+};
+
+class Generator
+{
+public:
+    // ships are the ships' names that stand beside a report; those written into reports are the
+    // ones that name no system.
+    Generator(const Map &map, const QSet<QString> &common, const QSet<QString> &ships,
+              const QDateTime &sessionStart)
+        : map(map)
+        , common(common)
+        , shipNames(ships)
+        , finder(this->map, common, shipNames)
+        , sessionStart(sessionStart)
+    {
+        for (const QString &ship : ships) {
+            if (map.index(ship) < 0)
+                this->ships.append(ship);
+        }
+        std::sort(this->ships.begin(), this->ships.end());
+    }
+
+    Day make(int steps);
+
+private:
+    QString stamp(const QDateTime &time) const
+    {
+        return time.toUTC().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    }
+    int pick(qsizetype count) { return int(random() % quint32(count)); }
+    template<typename T> const T &any(const QList<T> &list) { return list[pick(list.size())]; }
+
+    void locate(Character &character, int system);
+    void updateNearby();
+    QString heardFor(const QList<Mention> &mentions, int step, bool *allowed,
+                     bool *nearer = nullptr);
+    // The system's name in some letter case, or one of its short forms that stands for it alone
+    // if one is asked for and there is one; shortened tells which.
+    QString nameForm(int system, bool shortForm, bool *shortened = nullptr);
+    QString reportTail(const QString &name);
+    QString line(const QString &sender, const QString &message);
+    // A line of that kind, with what is heard of it; an empty message when none could be made.
+    QString report(int step, QString *heard, bool nearOnly);
+    QString chatter();
+
+    Map map;
+    const QSet<QString> &common;
+    const QSet<QString> shipNames;
+    Finder finder;
+    QStringList ships;
+    QDateTime sessionStart;
+    std::mt19937 random{20261218};
+    QList<Character> characters;
+    int range = 5;
+    QList<int> nearby;
+    QHash<int, LastHeard> lastHeard;
+    QString error;
+    int clock = 0; // the seconds of the day, for the lines' times
+    Tally tally;
+};
+
+void Generator::locate(Character &character, int system)
+{
+    character.system = system;
+    character.jumps = map.distances(system);
+}
+
+void Generator::updateNearby()
+{
+    QSet<int> within;
+    for (const Character &character : std::as_const(characters)) {
+        for (int system = 0; system < map.names.size(); ++system) {
+            if (character.jumps[system] >= 0 && character.jumps[system] <= range)
+                within.insert(system);
+        }
+    }
+    nearby = within.values();
+    std::sort(nearby.begin(), nearby.end());
+    finder.setNearby(nearby);
+}
+
+// What is heard of a report that names these systems at this step: the nearest within range of a
+// character, from the nearest character, unless it was heard a moment ago and is no nearer now.
+// allowed is false where the outcome would hang on how fast the day is played.
+QString Generator::heardFor(const QList<Mention> &mentions, int step, bool *allowed, bool *nearer)
+{
+    *allowed = true;
+    if (nearer)
+        *nearer = false;
+    const bool namesASystem = std::any_of(mentions.cbegin(), mentions.cend(),
+                                          [](const Mention &m) { return !m.gate; });
+    int system = -1;
+    int from = -1;
+    int best = -1;
+    for (const Mention &mention : mentions) {
+        if (namesASystem && mention.gate)
+            continue;
+        for (qsizetype c = 0; c < characters.size(); ++c) {
+            const int away = characters[c].jumps[mention.system];
+            if (away >= 0 && away <= range && (best < 0 || away < best)) {
+                system = mention.system;
+                from = int(c);
+                best = away;
+            }
+        }
+    }
+    if (system < 0)
+        return QString();
+    const auto last = lastHeard.constFind(system);
+    if (last != lastHeard.cend() && best >= last->jumps) {
+        *allowed = step - last->step <= quickRepeatSteps;
+        return QString();
+    }
+    if (nearer)
+        *nearer = last != lastHeard.cend();
+    lastHeard.insert(system, {step, best});
+    QString text = map.names[system] + QStringLiteral(", ");
+    text += best == 0   ? QStringLiteral("in system")
+            : best == 1 ? QStringLiteral("1 jump")
+                        : QStringLiteral("%1 jumps").arg(best);
+    return text + QStringLiteral(" from ") + characters[from].name;
+}
+
+QString Generator::nameForm(int system, bool shortForm, bool *shortened)
+{
+    if (shortened)
+        *shortened = false;
+    if (shortForm) {
+        QStringList forms;
+        for (const QString &form : finder.shortForms(system)) {
+            if (finder.shortFormOf(form) == system && form.size() <= 5)
+                forms.append(form);
+        }
+        if (!forms.isEmpty()) {
+            if (shortened)
+                *shortened = true;
+            const QString form = any(forms);
+            return pick(2) ? form.toUpper() : form;
+        }
+    }
+    const QString name = map.names[system];
+    switch (pick(3)) {
+    case 0:
+        return name.toLower();
+    case 1:
+        return name.toUpper();
+    default:
+        return name;
+    }
+}
+
+// A name with what scouts write beside it.
+QString Generator::reportTail(const QString &name)
+{
+    const int count = 1 + pick(9);
+    switch (pick(6)) {
+    case 0:
+        return name + QStringLiteral(" +%1").arg(count);
+    case 1:
+        return name + QStringLiteral(" %1x %2").arg(count).arg(any(ships));
+    case 2:
+        return name + QStringLiteral(" red");
+    case 3:
+        return QStringLiteral("%1 reds in ").arg(count) + name;
+    case 4:
+        return name + QStringLiteral(" nv");
+    default:
+        return name + QStringLiteral(" %1 neuts").arg(count);
+    }
+}
+
+QString Generator::line(const QString &sender, const QString &message)
+{
+    const QTime time = QTime(0, 0).addSecs(clock++ % 86400);
+    return QStringLiteral("[ 2024.03.15 %1 ] %2 > %3")
+            .arg(time.toString(QStringLiteral("HH:mm:ss")), sender, message);
+}
+
+// A report, near (its system within range of a character) or far, in one of the forms scouts
+// use; heard is what the player hears of it.
+QString Generator::report(int step, QString *heard, bool nearOnly)
+{
+    const bool repeat = !lastHeard.isEmpty() && pick(6) == 0;
+    QList<int> candidates;
+    if (repeat) {
+        candidates = lastHeard.keys();
+        std::sort(candidates.begin(), candidates.end());
+    } else if (nearOnly || pick(6) != 0) {
+        candidates = nearby;
+    } else {
+        for (int i = 0; i < 40; ++i) {
+            const int system = pick(map.names.size());
+            if (!nearby.contains(system))
+                candidates.append(system);
+        }
+    }
+    for (int attempt = 0; attempt < 50 && !candidates.isEmpty(); ++attempt) {
+        const int system = any(candidates);
+        const bool near = nearby.contains(system);
+        QString message;
+        QList<int> named{system};
+        int gate = -1;
+        bool shortened = false;
+        switch (near ? pick(10) : 0) {
+        case 0:
+        case 1:
+        case 2:
+            message = reportTail(nameForm(system, false));
+            break;
+        case 3:
+        case 4:
+        case 5:
+            message = reportTail(nameForm(system, true, &shortened));
+            break;
+        case 6:
+        case 7: {
+            const int other = any(nearby);
+            if (other == system)
+                continue;
+            named.append(other);
+            message = reportTail(nameForm(system, false)) + QStringLiteral(", ")
+                    + reportTail(nameForm(other, pick(2)));
+            break;
+        }
+        case 8: {
+            // Where the hostiles are, and the gate they sit on there.
+            const int to = any(map.links[system]);
+            gate = to;
+            message = nameForm(system, false) + QStringLiteral(" +%1 on ").arg(1 + pick(5))
+                    + map.names[to] + QStringLiteral(" gate");
+            break;
+        }
+        default:
+            message = QStringLiteral("%1 on ").arg(1 + pick(5)) + nameForm(system, false)
+                    + QStringLiteral(" gate");
+            gate = system;
+            named.clear();
+            break;
+        }
+        // The day's own reading of the line must find what was meant, or the line is not used.
+        const QList<Mention> mentions = finder.find(message);
+        QList<int> found;
+        for (const Mention &mention : mentions) {
+            if (!mention.gate)
+                found.append(mention.system);
+            else if (mention.system != gate)
+                found.append(-1);
+        }
+        if (found != named)
+            continue;
+        const QHash<int, LastHeard> before = lastHeard;
+        bool allowed = true;
+        bool nearer = false;
+        *heard = heardFor(mentions, step, &allowed, &nearer);
+        if (!allowed) {
+            lastHeard = before;
+            continue;
+        }
+        if (repeat)
+            ++tally.repeats;
+        else if (near)
+            ++tally.reportsNear;
+        else
+            ++tally.reportsFar;
+        tally.shortForms += shortened;
+        tally.nearerAgain += nearer;
+        tally.severalSystems += named.size() > 1;
+        tally.gates += gate >= 0;
+        return message;
+    }
+    *heard = QString();
+    return QString();
+}
+
+QString Generator::chatter()
+{
+    // Ordinary words that begin or are names of systems in range.
+    QStringList words;
+    for (const int system : std::as_const(nearby)) {
+        const QString folded = map.names[system].toCaseFolded();
+        for (const QString &start : {folded, folded.left(4), folded.left(3)}) {
+            if (start.size() >= 3 && onlyLetters(start) && common.contains(start))
+                words.append(start);
+        }
+    }
+    static const QStringList templates{
+            "%1 yet",           "%1 of them docked",   "ok %1 later",
+            "%1 down",          "time to go %1",       "that was %1",
+            "%1 and then some", "they are %1 now",     "%1 is what I said",
+            "not yet",          "half of them docked", "man down",
+    };
+    QString message = any(templates);
+    if (message.contains(u'%'))
+        message = message.arg(words.isEmpty() ? QStringLiteral("fine") : any(words));
+    ++tally.chatter;
+    return pick(2) ? message : message.left(1).toUpper() + message.mid(1);
+}
+
+Day Generator::make(int steps)
+{
+    Day day;
+    day.channel = QStringLiteral("Intel");
+    characters = {{QStringLiteral("Kara Voss"), QStringLiteral("1111"), -1, {}, {}},
+                  {QStringLiteral("Ivo Renn"), QStringLiteral("2222"), -1, {}, {}},
+                  {QStringLiteral("Mira Sol"), QStringLiteral("3333"), -1, {}, {}}};
+    const QStringList homes{QStringLiteral("Gonheim"), QStringLiteral("1DQ1-A"),
+                            QStringLiteral("Exit")};
+    // Two bridges of Delve, as an alliance's tool pastes them.
+    const QList<std::pair<QString, QString>> bridges{{"1DQ1-A", "8QT-H4"}, {"T5ZI-S", "D-PNP9"}};
+    for (const auto &[from, to] : bridges) {
+        day.jumpBridges += QStringLiteral("%1 @ 4-1 \u00bb %2 @ 2-3\n").arg(from, to).toUtf8();
+        map.bridge(map.index(from), map.index(to));
+    }
+    const auto entered = [&](int system) {
+        return ChatLogFixture::line(
+                Format::Client,
+                line(QStringLiteral("EVE System"),
+                     QStringLiteral("Channel changed to Local : ") + map.names[system]));
+    };
+    const QString session = stamp(sessionStart);
+    for (qsizetype c = 0; c < characters.size(); ++c) {
+        Character &character = characters[c];
+        locate(character, map.index(homes[c]));
+        character.localFile = QStringLiteral("Local_%1_%2.txt").arg(session, character.id);
+        day.start.append(
+                {character.localFile,
+                 ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"), character.name)
+                         + entered(character.system)});
+        day.characters.append(character.name);
+    }
+    day.startRange = range;
+    updateNearby();
+
+    // The channel's file, written by Ivo's client, with an hour of old reports and chatter.
+    QString channelFile = QStringLiteral("%1_%2_2222.txt").arg(day.channel, session);
+    QByteArray history
+            = ChatLogFixture::fileStart(Format::Client, day.channel, QStringLiteral("Ivo Renn"));
+    for (int i = 0; i < 200; ++i) {
+        QString unheard;
+        const QString message = i % 3 ? report(-1000, &unheard, true) : chatter();
+        history += ChatLogFixture::line(Format::Client, line(QStringLiteral("Old Scout"), message));
+    }
+    // The history is not heard, and starts no minute of silence.
+    lastHeard.clear();
+    tally = Tally();
+    day.historyLines = 200;
+    day.start.append({channelFile, history});
+
+    const QStringList scouts{QStringLiteral("Rook Tamsin"), QStringLiteral("Zed Orlov"),
+                             QStringLiteral("Ana Brightwater"), QStringLiteral("Scout 7")};
+    const int restart = steps * 2 / 5;
+    const int rangeChange = steps / 2;
+    const QList<std::pair<int, int>> jumps{{steps / 5, 0},
+                                           {steps / 5 + 1, 0},
+                                           {steps * 9 / 20, 2},
+                                           {steps * 7 / 10, 1},
+                                           {steps * 17 / 20, 0}};
+    for (int s = 0; s < steps; ++s) {
+        Step step;
+        for (const auto &[at, who] : jumps) {
+            if (at != s)
+                continue;
+            Character &character = characters[who];
+            locate(character, any(map.links[character.system]));
+            step.writes.append({character.localFile, entered(character.system)});
+            ++tally.jumps;
+        }
+        if (s == restart) {
+            // Ivo's client starts again in the same system: new logs of Local and of the channel.
+            Character &ivo = characters[1];
+            const QString later = stamp(sessionStart.addSecs(60));
+            ivo.localFile = QStringLiteral("Local_%1_%2.txt").arg(later, ivo.id);
+            channelFile = QStringLiteral("%1_%2_2222.txt").arg(day.channel, later);
+            step.writes.append(
+                    {ivo.localFile,
+                     ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"), ivo.name)
+                             + entered(ivo.system)});
+            step.writes.append({channelFile,
+                                ChatLogFixture::fileStart(Format::Client, day.channel, ivo.name)});
+            day.steps.append(step);
+            continue;
+        }
+        if (s == rangeChange) {
+            range = 3;
+            step.range = range;
+        }
+        updateNearby();
+        QByteArray lines;
+        for (int k = 0; k < linesPerStep; ++k) {
+            QString sender = any(scouts);
+            QString message;
+            QString heard;
+            switch (pick(20)) {
+            case 0:
+            case 1:
+                message = nameForm(any(nearby), pick(2))
+                        + (pick(2) ? QStringLiteral(" clr") : QStringLiteral(" clear"));
+                ++tally.clears;
+                break;
+            case 2:
+            case 3:
+                message = pick(2)
+                        ? QStringLiteral("anyone in %1?").arg(nameForm(any(nearby), false))
+                        : QStringLiteral("status %1").arg(nameForm(any(nearby), pick(2)));
+                ++tally.questions;
+                break;
+            case 4: {
+                // Their own reports: the player knows.
+                sender = any(characters).name;
+                QString unheard;
+                const QHash<int, LastHeard> heardBefore = lastHeard;
+                const Tally tallyBefore = tally;
+                message = report(s, &unheard, true);
+                lastHeard = heardBefore;
+                tally = tallyBefore;
+                ++tally.ownLines;
+                break;
+            }
+            case 5:
+                sender = pick(2) ? QStringLiteral("EVE System") : QStringLiteral("EVE-System");
+                message = QStringLiteral("Channel MOTD: report hostiles in ")
+                        + reportTail(map.names[any(nearby)]);
+                ++tally.gameLines;
+                break;
+            default:
+                message = pick(2) ? report(s, &heard, false) : QString();
+                break;
+            }
+            if (message.isEmpty()) {
+                message = chatter();
+                // The day's own reading must find no system in it.
+                if (!finder.find(message).isEmpty() && error.isEmpty())
+                    error = QStringLiteral("the day's own reading finds a system in \"%1\"")
+                                    .arg(message);
+            }
+            lines += ChatLogFixture::line(Format::Client, line(sender, message));
+            ++step.lines;
+            if (!heard.isEmpty())
+                step.heard.append(heard);
+        }
+        step.writes.append({channelFile, lines});
+        day.steps.append(step);
+    }
+    day.tally = tally;
+    day.error = error;
+    return day;
+}
+
+} // namespace
+
+Day make(int steps, const QDateTime &sessionStart)
+{
+    Day failed;
+    Map map;
+    if (!map.load()) {
+        failed.error = QStringLiteral("the map's table did not load");
+        return failed;
+    }
+    const QStringList words = entriesOf(QStringLiteral(":/words/common-words.txt"));
+    const QSet<QString> common(words.cbegin(), words.cend());
+    // The ships' names of one word that are no common words.
+    QSet<QString> ships;
+    for (const QString &ship : entriesOf(QStringLiteral(":/map/ships.txt"))) {
+        const QString folded = ship.toCaseFolded();
+        if (wordsOf(ship) == QStringList{folded} && !common.contains(folded))
+            ships.insert(folded);
+    }
+    if (common.size() < 5000 || ships.size() < 100) {
+        failed.error = QStringLiteral("the word lists did not load");
+        return failed;
+    }
+    Generator generator(map, common, ships, sessionStart);
+    return generator.make(std::max(steps, 100));
+}
+
+} // namespace IntelDay

@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "mainwindow.h"
+#include "speech/alertspeech.h"
+
+#include "intelday.h"
+#include "testsandbox.h"
+#include "windowprobe.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+
+// A day of an intel channel as the window lives it, poll by poll, against what the day itself
+// says a player should hear: no false alarm, no miss, each alert at the poll that reads its line.
+class tst_IntelDay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aDayOfIntel();
+};
+
+static int linesShown(const MainWindow &window, const QString &channel)
+{
+    const QString prefix = QStringLiteral("New content in ") + channel + QStringLiteral(": ");
+    return int(WindowProbe::logMessages(&window).filter(prefix).size());
+}
+
+// What one list has that the other lacks, each text as often as it is over.
+static QStringList without(QStringList texts, const QStringList &others)
+{
+    for (const QString &other : others)
+        texts.removeOne(other);
+    return texts;
+}
+
+void tst_IntelDay::aDayOfIntel()
+{
+    TestSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QVERIFY(sandbox.makeChatLogDirectory());
+    // Sessions of now, so that no downtime has ended them; nothing else reads the clock.
+    const IntelDay::Day day = IntelDay::make(150, QDateTime::currentDateTimeUtc().addSecs(-120));
+    QVERIFY2(day.error.isEmpty(), qPrintable(day.error));
+    int lines = 0;
+    int heard = 0;
+    for (const IntelDay::Step &step : day.steps) {
+        lines += step.lines;
+        heard += int(step.heard.size());
+    }
+    // The day holds what it is meant to.
+    const IntelDay::Tally &tally = day.tally;
+    QVERIFY2(lines >= 1000 && heard >= 100 && tally.reportsNear >= 100 && tally.reportsFar >= 20
+                     && tally.shortForms >= 30 && tally.severalSystems >= 10 && tally.gates >= 20
+                     && tally.repeats >= 20 && tally.nearerAgain >= 5 && tally.clears >= 30
+                     && tally.questions >= 30 && tally.ownLines >= 20 && tally.gameLines >= 20
+                     && tally.chatter >= 200 && tally.jumps == 5,
+             qPrintable(QStringLiteral("%1 lines, %2 heard").arg(lines).arg(heard)));
+
+    for (const IntelDay::FileWrite &write : day.start)
+        QVERIFY(sandbox.appendChatLog(write.fileName, write.bytes));
+    QVERIFY(sandbox.writeWorkFile(QStringLiteral("jumpbridges.txt"), day.jumpBridges));
+    MainWindow window(sandbox.chatLogs());
+    auto *speech = window.findChild<AlertSpeech *>();
+    auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
+    window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
+    range->setValue(day.startRange);
+    auto *located = window.findChild<QLabel *>(QStringLiteral("labelLocations"));
+    QTRY_COMPARE(located->text().count(QStringLiteral(": ")), day.characters.size());
+
+    // The channel's history is shown, and nothing of it heard.
+    QVERIFY(WindowProbe::addChannel(&window, day.channel));
+    QVERIFY(WindowProbe::poll(&window));
+    int shown = 9 + day.historyLines; // the header's lines and the history
+    QTRY_COMPARE(linesShown(window, day.channel), shown);
+    QCOMPARE(sandbox.spokenTexts(speech), QStringList());
+
+    QStringList falseAlarms;
+    QStringList misses;
+    QStringList spokenBefore;
+    for (qsizetype s = 0; s < day.steps.size(); ++s) {
+        const IntelDay::Step &step = day.steps[s];
+        for (const IntelDay::FileWrite &write : step.writes)
+            QVERIFY(sandbox.appendChatLog(write.fileName, write.bytes));
+        if (step.range != IntelDay::Step::noChange)
+            range->setValue(step.range);
+        QVERIFY(WindowProbe::poll(&window));
+        shown += step.lines;
+        QTRY_COMPARE(linesShown(window, day.channel), shown);
+        const QStringList spoken = sandbox.spokenTexts(speech);
+        const QStringList now = spoken.mid(spokenBefore.size());
+        spokenBefore = spoken;
+        if (now == step.heard)
+            continue;
+        for (const QString &text : without(now, step.heard))
+            falseAlarms.append(QStringLiteral("step %1: %2").arg(s).arg(text));
+        for (const QString &text : without(step.heard, now))
+            misses.append(QStringLiteral("step %1: %2").arg(s).arg(text));
+        if (falseAlarms.isEmpty() && misses.isEmpty())
+            misses.append(QStringLiteral("step %1: heard in another order: %2")
+                                  .arg(s)
+                                  .arg(now.join(QStringLiteral("; "))));
+    }
+    qInfo("%d lines in %lld steps, %d alerts heard; %lld false alarms, %lld misses", lines,
+          qlonglong(day.steps.size()), heard, qlonglong(falseAlarms.size()),
+          qlonglong(misses.size()));
+    QVERIFY2(falseAlarms.isEmpty(), qPrintable(falseAlarms.join(u'\n')));
+    QVERIFY2(misses.isEmpty(), qPrintable(misses.join(u'\n')));
+}
+
+QTEST_MAIN(tst_IntelDay)
+#include "tst_intelday.moc"
