@@ -494,7 +494,8 @@ QString Generator::report(int step, QString *heard, bool nearOnly)
             else if (mention.system != gate)
                 found.append(-1);
         }
-        if (found != named)
+        // Compared element by element: Qt 6.4 compares two empty lists through a null pointer.
+        if (!std::equal(found.cbegin(), found.cend(), named.cbegin(), named.cend()))
             continue;
         const QHash<int, LastHeard> before = lastHeard;
         bool allowed = true;
