@@ -48,7 +48,7 @@ void DistanceAlert::updateReach(Character &character)
 
 void DistanceAlert::updateNearby()
 {
-    QSet<int> nearby;
+    nearby.clear();
     for (const Character &character : std::as_const(characters)) {
         for (auto it = character.reach.cbegin(); it != character.reach.cend(); ++it)
             nearby.insert(it.key());
@@ -56,42 +56,59 @@ void DistanceAlert::updateNearby()
     finder.setNearby(nearby.values());
 }
 
-static bool isClearOrQuestion(QStringView message)
+static DistanceAlert::Kind kindOf(QStringView message)
 {
-    if (message.trimmed().endsWith(u'?'))
-        return true;
-    for (const QStringView word : SystemNameFinder::words(message)) {
-        for (const QStringView clear : {u"clr", u"clear", u"status"}) {
-            if (word.compare(clear, Qt::CaseInsensitive) == 0)
-                return true;
-        }
+    const QList<QStringView> words = SystemNameFinder::words(message);
+    const auto holds = [&](QStringView wanted) {
+        return std::any_of(words.cbegin(), words.cend(), [&](QStringView word) {
+            return word.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (message.trimmed().endsWith(u'?') || holds(u"status"))
+        return DistanceAlert::Kind::Question;
+    if (holds(u"clr") || holds(u"clear"))
+        return DistanceAlert::Kind::Clear;
+    return DistanceAlert::Kind::Report;
+}
+
+std::optional<DistanceAlert::Reading> DistanceAlert::read(QStringView channel,
+                                                          QStringView line) const
+{
+    if (channel == u"Local")
+        return std::nullopt;
+    const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
+    if (!parts || ChatLine::isGameSender(parts->sender)
+        || ownCharacters.contains(parts->sender.toString()))
+        return std::nullopt;
+    Reading reading{parts->sender, parts->message, kindOf(parts->message), {}};
+    if (reading.kind == Kind::Question)
+        return reading;
+    const QList<SystemNameFinder::Mention> mentions = finder.find(parts->message);
+    const bool namesASystem = std::any_of(mentions.cbegin(), mentions.cend(),
+                                          [](const auto &mention) { return !mention.gate; });
+    for (const SystemNameFinder::Mention &mention : mentions) {
+        if (!namesASystem || !mention.gate)
+            reading.systems.append(mention.system);
     }
-    return false;
+    return reading;
 }
 
 QString DistanceAlert::textFor(QStringView channel, QStringView line, Clock::time_point now)
 {
-    if (rangeJumps == off || channel == u"Local")
+    if (rangeJumps == off)
         return QString();
-    const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
-    if (!parts || ChatLine::isGameSender(parts->sender)
-        || ownCharacters.contains(parts->sender.toString()) || isClearOrQuestion(parts->message))
+    const std::optional<Reading> reading = read(channel, line);
+    if (!reading || reading->kind != Kind::Report)
         return QString();
-
-    const QList<SystemNameFinder::Mention> mentions = finder.find(parts->message);
-    const bool namesASystem = std::any_of(mentions.cbegin(), mentions.cend(),
-                                          [](const auto &mention) { return !mention.gate; });
     const Character *from = nullptr;
     int system = -1;
     int distance = -1;
-    for (const SystemNameFinder::Mention &mention : mentions) {
-        if (namesASystem && mention.gate)
-            continue;
+    for (const int named : reading->systems) {
         for (const Character &character : std::as_const(characters)) {
-            const int away = character.reach.value(mention.system, -1);
+            const int away = character.reach.value(named, -1);
             if (away >= 0 && (distance < 0 || away < distance)) {
                 from = &character;
-                system = mention.system;
+                system = named;
                 distance = away;
             }
         }

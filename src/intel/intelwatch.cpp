@@ -5,11 +5,13 @@
 #include "intel/characterlocations.h"
 #include "intel/jumpbridges.h"
 #include "intel/wordlist.h"
+#include "logs/chatline.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QTextStream>
+
+#include <algorithm>
 
 IntelWatch::IntelWatch(QObject *parent, const QString &mapPath)
     : QObject(parent)
@@ -20,51 +22,88 @@ IntelWatch::~IntelWatch() = default;
 
 void IntelWatch::setRange(int jumps)
 {
-    if (jumps == DistanceAlert::off) {
-        const bool located = locations && !locations->locations().isEmpty();
-        delete locations;
-        locations = nullptr;
-        alert.reset();
-        map.setJumpBridges({});
-        bridgesRead.reset();
-        if (located)
-            emit locationsChanged(QString());
+    rangeJumps = qMax(jumps, DistanceAlert::off);
+    run();
+}
+
+void IntelWatch::setMapShown(bool shown)
+{
+    mapShown = shown;
+    run();
+}
+
+void IntelWatch::run()
+{
+    if (rangeJumps == DistanceAlert::off && !mapShown) {
+        stop();
         return;
     }
-    if (!alert) {
-        // Loaded while no alert refers to it.
-        if (map.isEmpty()) {
-            map = StarMap::load(mapPath);
-            if (map.isEmpty())
-                emit message(QStringLiteral("Failed to load the map: ") + map.error());
-        }
-        // The rule keeps what it needs of the word lists.
-        const auto load = [this](const QString &path) {
-            WordList list = WordList::load(path);
-            if (list.isEmpty())
-                emit message(QStringLiteral("Failed to load the word list: ") + list.error());
-            return list;
-        };
-        alert = std::make_unique<DistanceAlert>(map, load(WordList::commonWordsPath),
-                                                load(WordList::shipNamesPath));
-        checkJumpBridges();
+    if (!alert)
+        start();
+    if (mapShown && layout.isEmpty() && layout.error().isEmpty()) {
+        layout = RegionLayout::load(RegionLayout::builtInPath, map);
+        if (layout.isEmpty())
+            emit message(QStringLiteral("Failed to load the map's drawings: ") + layout.error());
     }
-    alert->setRange(jumps);
-    if (locations)
-        return;
-    locations = new CharacterLocations(this);
-    connect(locations, &CharacterLocations::characterFound, this,
-            [this](const QString &name) { alert->addOwnCharacter(name); });
-    connect(locations, &CharacterLocations::locationChanged, this, &IntelWatch::showLocation);
-    connect(locations, &CharacterLocations::fileFailed, this, [this](const QString &path) {
+    alert->setRange(rangeJumps);
+    emit distancesChanged();
+}
+
+void IntelWatch::start()
+{
+    // Loaded while no alert refers to it.
+    if (map.isEmpty()) {
+        map = StarMap::load(mapPath);
+        if (map.isEmpty())
+            emit message(QStringLiteral("Failed to load the map: ") + map.error());
+    }
+    // The rule keeps what it needs of the word lists.
+    const auto load = [this](const QString &path) {
+        WordList list = WordList::load(path);
+        if (list.isEmpty())
+            emit message(QStringLiteral("Failed to load the word list: ") + list.error());
+        return list;
+    };
+    alert = std::make_unique<DistanceAlert>(map, load(WordList::commonWordsPath),
+                                            load(WordList::shipNamesPath));
+    checkJumpBridges();
+    localLogs = new CharacterLocations(this);
+    connect(localLogs, &CharacterLocations::characterFound, this, [this](const QString &name) {
+        alert->addOwnCharacter(name);
+        if (!known.contains(name))
+            known.append(name);
+    });
+    connect(localLogs, &CharacterLocations::locationChanged, this, &IntelWatch::showLocation);
+    connect(localLogs, &CharacterLocations::fileFailed, this, [this](const QString &path) {
         emit message(QStringLiteral("Failed to open file: ") + path);
     });
 }
 
+void IntelWatch::stop()
+{
+    if (!alert)
+        return;
+    delete localLogs;
+    localLogs = nullptr;
+    alert.reset();
+    map.setJumpBridges({});
+    bridgesRead.reset();
+    systemReports.clear();
+    historyEnds.clear();
+    known.clear();
+    byHand.clear();
+    movedLast.clear();
+    const bool wereLocated = !located.isEmpty();
+    located.clear();
+    if (wereLocated)
+        emit locationsChanged(QString());
+    emit distancesChanged();
+}
+
 void IntelWatch::poll(const DirectoryListing &listing, const QDateTime &now)
 {
-    if (locations)
-        locations->poll(listing, now);
+    if (localLogs)
+        localLogs->poll(listing, now);
 }
 
 void IntelWatch::checkJumpBridges()
@@ -104,25 +143,117 @@ void IntelWatch::readJumpBridges(const FileStamp &stamp)
     }
     map.setJumpBridges(bridges);
     alert->mapChanged();
+    emit distancesChanged();
 }
 
-QString IntelWatch::textFor(QStringView channel, QStringView line,
-                            DistanceAlert::Clock::time_point now)
+QString IntelWatch::textFor(QStringView channel, QStringView line, Clock::time_point now)
 {
     return alert ? alert->textFor(channel, line, now) : QString();
 }
 
+void IntelWatch::historyEndsWith(const QString &channel, QStringView newestLine,
+                                 Clock::time_point now)
+{
+    if (alert)
+        historyEnds.insert(channel, {ChatLine::timeOf(newestLine), now});
+}
+
+void IntelWatch::light(const QString &channel, QStringView line, bool history,
+                       Clock::time_point now)
+{
+    if (!alert)
+        return;
+    const std::optional<DistanceAlert::Reading> reading = alert->read(channel, line);
+    if (!reading || reading->kind == DistanceAlert::Kind::Question || reading->systems.isEmpty())
+        return;
+    const QDateTime time = ChatLine::timeOf(line);
+    Clock::time_point at = now;
+    if (history) {
+        const auto end = historyEnds.constFind(channel);
+        if (end == historyEnds.cend() || !end->newest.isValid() || !time.isValid())
+            return;
+        const std::chrono::milliseconds age(time.msecsTo(end->newest));
+        if (age >= SystemReports::fadeTime)
+            return;
+        at = end->readAt - std::max(age, std::chrono::milliseconds(0));
+    }
+    const SystemReports::Entry entry{at, time.isValid() ? time.toString(u"HH:mm:ss") : QString(),
+                                     reading->sender.toString(), reading->message.toString(),
+                                     reading->kind == DistanceAlert::Kind::Clear};
+    for (const int system : reading->systems)
+        systemReports.add(system, entry);
+    emit reportsChanged(reading->systems);
+}
+
+void IntelWatch::setLocationByHand(const QString &character, const QString &system)
+{
+    if (alert)
+        setLocation(character, system, true);
+}
+
 void IntelWatch::showLocation(const QString &character, const QString &system)
 {
-    alert->setLocation(character, system);
-    if (system.isEmpty())
-        emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
-    else if (map.indexOfName(system) < 0)
-        emit message(QStringLiteral("Location: %1 in %2, not on the map").arg(character, system));
+    // What the Local log says ends a location set by hand; that it knows none does not.
+    if (system.isEmpty() && byHand.contains(character))
+        return;
+    setLocation(character, system, false);
+}
+
+void IntelWatch::setLocation(const QString &character, const QString &system, bool setByHand)
+{
+    if (setByHand)
+        byHand.insert(character);
     else
-        emit message(QStringLiteral("Location: %1 in %2").arg(character, system));
+        byHand.remove(character);
+    if (!known.contains(character))
+        known.append(character);
+    alert->setLocation(character, system);
+    if (system.isEmpty()) {
+        located.remove(character);
+        emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
+    } else {
+        located.insert(character, system);
+        movedLast = character;
+        QString text = QStringLiteral("Location: %1 in %2").arg(character, system);
+        if (map.indexOfName(system) < 0)
+            text += QStringLiteral(", not on the map");
+        if (setByHand)
+            text += QStringLiteral(", set by hand");
+        emit message(text);
+    }
     QStringList shown;
-    for (const CharacterLocations::Location &location : locations->locations())
+    for (const Location &location : locations())
         shown.append(location.character + QStringLiteral(": ") + location.system);
     emit locationsChanged(shown.join(QStringLiteral(" \u00b7 ")));
+    emit distancesChanged();
+}
+
+QList<IntelWatch::Location> IntelWatch::locations() const
+{
+    QList<Location> all;
+    for (auto it = located.cbegin(); it != located.cend(); ++it)
+        all.append({it.key(), it.value()});
+    std::sort(all.begin(), all.end(), [](const Location &a, const Location &b) {
+        return a.character.compare(b.character, Qt::CaseInsensitive) < 0;
+    });
+    return all;
+}
+
+QStringList IntelWatch::characters() const
+{
+    QStringList names = known;
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+int IntelWatch::followedSystem() const
+{
+    return located.contains(movedLast) ? map.indexOfName(located.value(movedLast)) : -1;
+}
+
+QSet<int> IntelWatch::withinRange() const
+{
+    return alert ? alert->withinRange() : QSet<int>();
 }

@@ -56,6 +56,11 @@ public:
     QList<int> neighbours(int index) const;
     // The jump bridges, as pairs of system indexes, in place of those set before.
     void setJumpBridges(const QList<std::pair<int, int>> &bridges);
+    // The systems that the system's jump bridges lead to.
+    QList<int> jumpBridgeEnds(int index) const
+    {
+        return bridgeEnds.isEmpty() ? QList<int>() : bridgeEnds[index];
+    }
 
     int indexOfName(QStringView name) const;
     int indexOfId(qint32 id) const { return byId.value(id, -1); }

@@ -81,10 +81,10 @@ void SystemNameFinder::setNearby(const QList<int> &systems)
 
 bool SystemNameFinder::isReportWord(QStringView word) const
 {
-    static const QSet<QString> reportWords{QStringLiteral("nv"),      QStringLiteral("red"),
-                                           QStringLiteral("reds"),    QStringLiteral("neut"),
-                                           QStringLiteral("neuts"),   QStringLiteral("hostile"),
-                                           QStringLiteral("hostiles")};
+    static const QSet<QString> reportWords{QStringLiteral("nv"),       QStringLiteral("red"),
+                                           QStringLiteral("reds"),     QStringLiteral("neut"),
+                                           QStringLiteral("neuts"),    QStringLiteral("hostile"),
+                                           QStringLiteral("hostiles"), QStringLiteral("clr")};
     if (isDigits(word))
         return true;
     if (word.size() > 1 && (word.endsWith(u'x') || word.startsWith(u'x'))

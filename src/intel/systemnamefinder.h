@@ -21,7 +21,8 @@ class WordList;
 // - A whole name that is a common word ("Half", "Exit") names its system only where the message
 //   reports it there: beside a report word, or after a report word and "in", "at" or "on" ("reds
 //   in Half"). A report word is a count ("3", "+3", "5x", "x5"), "nv", "red", "reds", "neut",
-//   "neuts", "hostile", "hostiles", or a ship's name of one word that is no common word ("Loki").
+//   "neuts", "hostile", "hostiles", "clr" (a clear is a report of the system too), or a ship's
+//   name of one word that is no common word ("Loki").
 // - A short form is a word of three or more characters that is not a whole name: a name without
 //   its dashes ("DPNP9"), or the first three or four characters of a name, with or without its
 //   dashes ("1DQ" for 1DQ1-A), but never a common word of letters alone ("not", "keen"). It counts

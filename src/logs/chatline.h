@@ -4,6 +4,7 @@
 #ifndef CHATLINE_H
 #define CHATLINE_H
 
+#include <QDateTime>
 #include <QStringView>
 
 #include <optional>
@@ -21,6 +22,9 @@ struct Parts
 
 // The sender and message of a chat line; none for a line of another form, as a header's.
 std::optional<Parts> split(QStringView line);
+// The time that a chat line's stamp gives, in UTC as the client writes it; an invalid one for a
+// line without such a stamp.
+QDateTime timeOf(QStringView line);
 
 // Whether the sender is the game itself, which writes the channel changes and MOTDs: "EVE System",
 // or "EVE-System" as the German client names it.

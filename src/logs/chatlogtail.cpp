@@ -52,6 +52,27 @@ ChatLogTail::Read ChatLogTail::read(const QString &path, std::shared_ptr<QIODevi
     return read;
 }
 
+QString ChatLogTail::Read::lastLine() const
+{
+    // Far longer than any chat line, which the client cuts at a few thousand characters.
+    static constexpr qint64 lookBack = 64 * 1024;
+    const int unit = ChatLogText::unitSize(textEncoding);
+    qint64 from = qMax(next, end - lookBack);
+    from += (from - next) % unit;
+    if (from >= end || !file->seek(from))
+        return QString();
+    const QByteArray bytes = file->read(end - from);
+    // The last line begins after the line feed before the one that may end it.
+    const bool ended = ChatLogText::afterLastLineFeed(bytes, textEncoding) == bytes.size();
+    const qint64 start = ChatLogText::afterLastLineFeed(
+            QByteArrayView(bytes).first(bytes.size() - (ended ? unit : 0)), textEncoding);
+    if (start == 0 && from > next)
+        return QString();
+    const QStringList last
+            = ChatLogText::linesOf(QByteArrayView(bytes).sliced(start), textEncoding);
+    return last.isEmpty() ? QString() : last.first();
+}
+
 ChatLogText::Lines ChatLogTail::Read::takeSlice(qint64 maximum)
 {
     for (;;) {

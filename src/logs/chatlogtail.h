@@ -49,6 +49,9 @@ public:
         // Whether the lines are those that the file held when it was first read from its start,
         // rather than lines written since the file was first read.
         bool isHistory() const { return history; }
+        // The read's last line, read from the file's end before any line is taken; an empty one
+        // when it is longer than a chat line can be.
+        QString lastLine() const;
         // Takes the next slice of lines, as sliceLength cuts it within maximum bytes. Should the
         // file have shrunk meanwhile, the slice holds what is left of the read, and the read ends.
         ChatLogText::Lines takeSlice(qint64 maximum);

@@ -188,8 +188,8 @@ public:
 
     bool isReportWord(const QString &word) const
     {
-        static const QSet<QString> words{"nv",    "red",     "reds",    "neut",
-                                         "neuts", "hostile", "hostiles"};
+        static const QSet<QString> words{"nv",    "red",     "reds",     "neut",
+                                         "neuts", "hostile", "hostiles", "clr"};
         return isCount(word) || words.contains(word)
                 || (ships.contains(word) && !common.contains(word));
     }

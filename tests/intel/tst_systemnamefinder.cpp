@@ -99,6 +99,7 @@ void tst_SystemNameFinder::find_data()
     row("a neut on its gate", "neut on exit gate", "", 0, {"Exit gate"});
     row("a ship", "half loki", "", 0, {"Half"});
     row("a ship's name that is a word", "half probe", "", 0, {});
+    row("a clear", "exit clr", "", 0, {"Exit"});
     row("a report word further off", "half of them red", "", 0, {});
     row("chatter, then a report", "half asleep, Exit +1", "", 0, {"Exit"});
 }

@@ -123,8 +123,10 @@ void tst_ChatLogTail::reads()
         QCOMPARE(read.isEmpty(), taken.at(poll).isEmpty());
         // Only the first read after the file was added takes what it held already.
         QCOMPARE(read.isHistory(), added && poll == 0 && !read.isEmpty());
-        if (!read.isEmpty())
+        if (!read.isEmpty()) {
             QCOMPARE(read.encoding(), encoding);
+            QCOMPARE(read.lastLine(), ChatLogText::linesOf(taken.at(poll), encoding).last());
+        }
         const ChatLogText::Lines all = takeAll(read, 1 << 20);
         QCOMPARE(all.consumed, taken.at(poll).size());
         QCOMPARE(all.lines, ChatLogText::linesOf(taken.at(poll), encoding));
