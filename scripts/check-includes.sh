@@ -14,7 +14,7 @@ declare -A below=(
     [logs]=""
     [speech]=""
     [intel]="logs"
-    [view]="logs"
+    [view]="intel logs"
 )
 
 status=0

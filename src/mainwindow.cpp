@@ -10,22 +10,28 @@
 #include "speech/alertspeech.h"
 #include "view/activitylog.h"
 #include "view/afterfirstpaint.h"
+#include "view/intelmapscene.h"
+#include "view/mapview.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 
-// The one setting kept between runs: the range of distance alerts, in the platform's usual place
-// for settings, in its default format.
+// The settings kept between runs, in the platform's usual place for settings, in its default
+// format: the range of distance alerts, and the window's docks.
 static const QString alertJumpsKey = QStringLiteral("alertJumps");
+static const QString windowStateKey = QStringLiteral("windowState");
 
 static std::unique_ptr<QSettings> settings()
 {
@@ -52,8 +58,10 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     activityLog = new ActivityLog(ui->textBrowserLogOutput);
     connect(activityLog, &ActivityLog::linesLogged, this,
             [this](const QString &channel, const QStringList &lines, bool history) {
+                const DistanceAlert::Clock::time_point now = DistanceAlert::Clock::now();
                 for (const QString &line : lines) {
                     checkAndReadAlertKeywords(line);
+                    intelWatch->light(channel, line, history, now);
                     // A report that the file held before it was read is old news.
                     if (!history)
                         checkDistanceAlert(channel, line);
@@ -103,18 +111,35 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
         showAlertJumps(jumps);
         setAlertJumps(jumps);
     });
+    // The intel map, hidden at a first start; the View menu shows and hides it.
+    mapScene = new IntelMapScene(*intelWatch, this);
+    ui->graphicsViewMap->setScene(mapScene);
+    ui->menuView->addAction(ui->dockWidgetMap->toggleViewAction());
+    if (!restoreState(settings()->value(windowStateKey).toByteArray()))
+        ui->dockWidgetMap->hide();
+    connect(mapScene, &IntelMapScene::drawingChanged, this,
+            [this] { ui->graphicsViewMap->fitDrawing(); });
+    connect(mapScene, &IntelMapScene::systemMenuRequested, this, &MainWindow::showSystemMenu);
+    connect(ui->comboBoxMapRegion, &QComboBox::currentIndexChanged, this, [this](int index) {
+        // The first entry follows the characters.
+        mapScene->setRegion(index > 0 ? ui->comboBoxMapRegion->itemText(index) : QString());
+    });
     // Made once the window shows, so that a failure is told at once and the first alert finds
     // the engine ready; the map is loaded then too.
     callAfterFirstPaint(this, [this] {
         alertSpeech->start();
         setAlertJumps(ui->spinBoxAlertJumps->value());
+        setMapShown(ui->dockWidgetMap->isVisible());
+        connect(ui->dockWidgetMap, &QDockWidget::visibilityChanged, this, &MainWindow::setMapShown);
     });
 }
 
 MainWindow::~MainWindow()
 {
+    settings()->setValue(windowStateKey, saveState());
     // The widgets outlive this destructor by a little; their last signals must not reach it.
     disconnect(ui->listWidgetAlertKeyword->model(), nullptr, this, nullptr);
+    disconnect(ui->dockWidgetMap, nullptr, this, nullptr);
     delete ui;
 }
 
@@ -264,7 +289,11 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
-    activityLog->logRead(channel, tail.read(path, std::move(file)));
+    ChatLogTail::Read read = tail.read(path, std::move(file));
+    // What the file already held lights the map by its age against the file's newest line.
+    if (read.isHistory())
+        intelWatch->historyEndsWith(channel, read.lastLine(), DistanceAlert::Clock::now());
+    activityLog->logRead(channel, std::move(read));
 }
 
 void MainWindow::loadAlertKeywords(const QString &path)
@@ -292,6 +321,31 @@ void MainWindow::checkAndReadAlertKeywords(const QString &line)
         if (ui->checkBoxAlertOn->isChecked())
             alertSpeech->say(alertMatcher.spokenText(entry));
     }
+}
+
+void MainWindow::setMapShown(bool shown)
+{
+    intelWatch->setMapShown(shown);
+    if (shown && ui->comboBoxMapRegion->count() == 1)
+        ui->comboBoxMapRegion->addItems(intelWatch->regionLayout().regions());
+    followLocations();
+}
+
+void MainWindow::showSystemMenu(int system, const QPoint &position)
+{
+    QStringList characters = intelWatch->characters();
+    if (characters.isEmpty())
+        characters.append(QStringLiteral("me"));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuSystem"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString name = intelWatch->starMap().system(system).name;
+    for (const QString &character : std::as_const(characters)) {
+        menu->addAction(tr("Set %1 here").arg(character), this, [this, character, name] {
+            intelWatch->setLocationByHand(character, name);
+        });
+    }
+    menu->popup(position);
 }
 
 void MainWindow::watchJumpBridges()

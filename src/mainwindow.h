@@ -26,6 +26,7 @@ QT_END_NAMESPACE
 
 class ActivityLog;
 class AlertSpeech;
+class IntelMapScene;
 class IntelWatch;
 
 class MainWindow : public QMainWindow
@@ -62,6 +63,8 @@ private:
     void setAlertJumps(int jumps);
     void followLocations();
     void watchJumpBridges();
+    void setMapShown(bool shown);
+    void showSystemMenu(int system, const QPoint &position);
     void checkDistanceAlert(const QString &channel, const QString &line);
 
     Ui_MainWindow *ui = nullptr;
@@ -89,6 +92,8 @@ private:
     // Distance alerts: the map, the characters' locations and what is said of them.
     IntelWatch *intelWatch = nullptr;
     const QString jumpBridgeFile = QDir::currentPath() + QStringLiteral("/jumpbridges.txt");
+    // The intel map's drawing, in graphicsViewMap.
+    IntelMapScene *mapScene = nullptr;
     // The locations, in the status bar.
     QLabel *labelLocations = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "windowprobe.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -103,8 +105,14 @@ void tst_MainWindow::widgetTree_data()
     row("textBrowserLogOutput", "QTextBrowser", "centralwidget");
     row("listWidgetAlertKeyword", "QListWidget", "centralwidget");
     row("menubar", "QMenuBar", "MainWindow");
+    row("menuView", "QMenu", "menubar");
     row("menuAbout", "QMenu", "menubar");
     row("statusbar", "QStatusBar", "MainWindow");
+    row("dockWidgetMap", "QDockWidget", "MainWindow");
+    row("dockWidgetMapContents", "QWidget", "dockWidgetMap");
+    row("verticalLayoutMap", "QVBoxLayout", "dockWidgetMapContents");
+    row("comboBoxMapRegion", "QComboBox", "dockWidgetMapContents");
+    row("graphicsViewMap", "QGraphicsView", "dockWidgetMapContents");
 }
 
 void tst_MainWindow::widgetTree()
@@ -203,10 +211,21 @@ void tst_MainWindow::initialState()
     QCOMPARE(jumps->maximum(), 10);
     auto *about = child<QMenu>(window, "menuAbout");
     auto *update = child<QAction>(window, "actionUpdate");
+    auto *view = child<QMenu>(window, "menuView");
     QCOMPARE(about->title(), QStringLiteral("About"));
-    QCOMPARE(child<QMenuBar>(window, "menubar")->actions(), QList<QAction *>{about->menuAction()});
+    QCOMPARE(child<QMenuBar>(window, "menubar")->actions(),
+             QList<QAction *>({view->menuAction(), about->menuAction()}));
     QCOMPARE(about->actions(), QList<QAction *>{update});
     QCOMPARE(update->text(), QStringLiteral("Update"));
+    // The map is hidden at a first start, and the View menu shows it.
+    auto *map = child<QDockWidget>(window, "dockWidgetMap");
+    QVERIFY(map->isHidden());
+    QCOMPARE(view->title(), QStringLiteral("View"));
+    QCOMPARE(view->actions(), QList<QAction *>{map->toggleViewAction()});
+    QCOMPARE(map->toggleViewAction()->text(), QStringLiteral("Map"));
+    auto *region = child<QComboBox>(window, "comboBoxMapRegion");
+    QCOMPARE(region->count(), 1);
+    QCOMPARE(region->itemText(0), QStringLiteral("Follow my characters"));
     QVERIFY(child<QStatusBar>(window, "statusbar")->currentMessage().isEmpty());
     QVERIFY(child<QTextBrowser>(window, "textBrowserLogOutput")->isReadOnly());
     for (const char *name : {"listWidgetChatChannels", "listWidgetChannelMonitors"}) {
@@ -232,6 +251,10 @@ void tst_MainWindow::textsAreTranslatable()
     QCOMPARE(jumps->specialValueText(), QStringLiteral("[Off]"));
     QCOMPARE(jumps->suffix(), QStringLiteral("[ jumps]"));
     QCOMPARE(child<QMenu>(window, "menuAbout")->title(), QStringLiteral("[About]"));
+    QCOMPARE(child<QMenu>(window, "menuView")->title(), QStringLiteral("[View]"));
+    QCOMPARE(child<QDockWidget>(window, "dockWidgetMap")->windowTitle(), QStringLiteral("[Map]"));
+    QCOMPARE(child<QComboBox>(window, "comboBoxMapRegion")->itemText(0),
+             QStringLiteral("[Follow my characters]"));
 }
 
 void tst_MainWindow::spacersShareSpareHeight()

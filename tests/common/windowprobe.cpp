@@ -3,12 +3,19 @@
 
 #include "windowprobe.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace WindowProbe {
 
@@ -35,6 +42,52 @@ bool addChannel(QWidget *window, const QString &channel)
     catalogue->setCurrentItem(items.first());
     add->click();
     return true;
+}
+
+QJsonArray sceneItems(const QGraphicsScene *scene)
+{
+    QList<const QGraphicsItem *> systems;
+    if (scene) {
+        for (const QGraphicsItem *item : scene->items()) {
+            if (item->data(0).isValid())
+                systems.append(item);
+        }
+    }
+    std::sort(systems.begin(), systems.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return a->data(0).toString() < b->data(0).toString();
+    });
+    QJsonArray found;
+    for (const QGraphicsItem *item : std::as_const(systems))
+        found.append(
+                QJsonArray{item->data(0).toString(), item->data(1).toString(), item->toolTip()});
+    return found;
+}
+
+bool chooseFromItemMenu(QGraphicsView *view, const QString &system, const QString &entry)
+{
+    const QGraphicsItem *target = nullptr;
+    for (const QGraphicsItem *item :
+         view->scene() ? view->scene()->items() : QList<QGraphicsItem *>()) {
+        if (item->data(0).toString() == system)
+            target = item;
+    }
+    if (!target)
+        return false;
+    view->ensureVisible(target);
+    const QPoint at = view->mapFromScene(target->sceneBoundingRect().center());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &click);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return false;
+    const QList<QAction *> actions = menu->actions();
+    const auto chosen = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction *action) {
+        return action->text() == entry;
+    });
+    if (chosen != actions.cend())
+        (*chosen)->trigger();
+    menu->close();
+    return chosen != actions.cend();
 }
 
 bool poll(QWidget *window)

@@ -4,9 +4,12 @@
 #ifndef WINDOWPROBE_H
 #define WINDOWPROBE_H
 
+#include <QJsonArray>
 #include <QStringList>
 
 QT_BEGIN_NAMESPACE
+class QGraphicsScene;
+class QGraphicsView;
 class QTextDocument;
 class QWidget;
 QT_END_NAMESPACE
@@ -31,6 +34,13 @@ QStringList withoutStamps(QStringList lines);
 
 // The log messages that show lines read from a channel's log file.
 QStringList newContent(const QString &channel, const QStringList &lines);
+
+// The intel map's systems, as tests and tools read it without pixels: for each item that names
+// one (its data(0)), by name, its name, its report state (data(1)) and its tooltip.
+QJsonArray sceneItems(const QGraphicsScene *scene);
+// Right-clicks, in the view, the item that names the system, and picks the entry of its menu that
+// has that text; false where there is no such item or entry.
+bool chooseFromItemMenu(QGraphicsView *view, const QString &system, const QString &entry);
 
 } // namespace WindowProbe
 

@@ -6,9 +6,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QGraphicsView>
 #include <QIcon>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,6 +183,33 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
             return QJsonValue::Undefined;
         list->setCurrentItem(items.first());
         return true;
+    }
+    if (verb == QLatin1String("resize")) {
+        window->resize(command.at(1).toInt(), command.at(2).toInt());
+        return QJsonArray{window->width(), window->height()};
+    }
+    if (verb == QLatin1String("show")) {
+        // A widget shown or hidden, as the dock of the map from the View menu.
+        auto *widget = window->findChild<QWidget *>(name);
+        if (!widget)
+            return QJsonValue::Undefined;
+        widget->setVisible(command.at(2).toBool());
+        return widget->isVisible();
+    }
+    if (verb == QLatin1String("choose")) {
+        auto *box = window->findChild<QComboBox *>(name);
+        const int index = box ? box->findText(command.at(2).toString()) : -1;
+        if (index < 0)
+            return QJsonValue::Undefined;
+        box->setCurrentIndex(index);
+        return box->currentText();
+    }
+    if (auto *view = window->findChild<QGraphicsView *>(name)) {
+        if (verb == QLatin1String("scene"))
+            return WindowProbe::sceneItems(view->scene());
+        if (verb == QLatin1String("menu"))
+            return WindowProbe::chooseFromItemMenu(view, command.at(2).toString(),
+                                                   command.at(3).toString());
     }
     if (auto *spinBox = window->findChild<QSpinBox *>(name)) {
         if (verb == QLatin1String("value")) {

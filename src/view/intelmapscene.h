@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#ifndef INTELMAPSCENE_H
+#define INTELMAPSCENE_H
+
+#include "intel/regionlayout.h"
+#include "intel/systemreports.h"
+
+#include <QGraphicsScene>
+#include <QHash>
+#include <QTimer>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QGraphicsSimpleTextItem;
+QT_END_NAMESPACE
+
+class IntelWatch;
+class SystemItem;
+
+// The intel map: one region's drawing with what IntelWatch knows of it, in a scene that any
+// QGraphicsView can show.
+//
+// Its rules:
+// - It shows the region picked (setRegion()), or, with none picked, the region of the system of the
+//   character whose location changed last, following them from region to region; with neither,
+//   noLocationText in its middle.
+// - Each system of the drawing is one SystemItem, the neighbouring regions' too; the gates are
+//   lines under them, the jump bridges dashed ones, and the region's name stands above them.
+// - What IntelWatch tells changes only the items it concerns: a report their fill and state, a
+//   location or the range the names under them and the tint of those within range.
+// - Hovering a system shows its last reports, newest first: "18:45:09 Scout > Sobaseki +3".
+// - While a system shown fades, the fills are worked out again every refreshInterval; no timer
+//   runs while none does. The time is the clock's, which tests may give.
+// - A right-click on a system asks for its menu (systemMenuRequested()); drawingChanged() tells
+//   that another region, or the text, is shown.
+class IntelMapScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    using Clock = SystemReports::Clock;
+    static constexpr std::chrono::seconds refreshInterval{5};
+    static const QString noLocationText;
+
+    explicit IntelMapScene(const IntelWatch &intel, QObject *parent = nullptr,
+                           std::function<Clock::time_point()> clock = &Clock::now);
+
+    // The region to show, or an empty name to follow the characters.
+    void setRegion(const QString &region);
+    // The region shown, or an empty name while the text is.
+    QString shownRegion() const { return shown; }
+    bool isRefreshing() const { return refreshTimer.isActive(); }
+
+signals:
+    void systemMenuRequested(int system, const QPoint &screenPosition);
+    void drawingChanged();
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+
+private:
+    void showDrawing();
+    void build(const RegionLayout::Drawing &drawing);
+    void updateReports(const QList<int> &systems);
+    void updateLocations();
+    void refresh();
+
+    const IntelWatch &intel;
+    std::function<Clock::time_point()> clock;
+    QString picked;
+    QString shown;
+    bool textShown = false;
+    QHash<int, SystemItem *> systemItems;
+    QTimer refreshTimer;
+};
+
+#endif // INTELMAPSCENE_H
