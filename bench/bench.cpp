@@ -3,9 +3,9 @@
 
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
-// BENCH_PARTS picks the tables ("startup,directory,alerts,distance,day,long,read,interactions" by
-// default), BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the
-// number of lines of the big log read at once and of the alert matching (100,000 by default),
+// BENCH_PARTS picks the tables ("startup,directory,alerts,distance,day,map,long,read,interactions"
+// by default), BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES
+// the number of lines of the big log read at once and of the alert matching (100,000 by default),
 // BENCH_ENTRIES the number of alert entries (1,000 by default), BENCH_LOCAL_MIB the size of the
 // Local log that distance alerts start beside (100 by default), BENCH_DAY_STEPS the steps of the
 // day of intel, a second each (150 by default), BENCH_LONG_LINES the lines of the
@@ -16,6 +16,7 @@
 #include "benchtools.h"
 #include "dayofintel.h"
 #include "distance.h"
+#include "intelmap.h"
 #include "interactions.h"
 #include "literalrules.h"
 #include "logs/chatlogdirectory.h"
@@ -324,7 +325,7 @@ int main(int argc, char **argv)
             = qEnvironmentVariable(
                       "BENCH_PARTS",
                       QStringLiteral(
-                              "startup,directory,alerts,distance,day,long,read,interactions"))
+                              "startup,directory,alerts,distance,day,map,long,read,interactions"))
                       .split(u',');
     const auto numbers = [](const char *variable, const char *fallback) {
         QList<int> values;
@@ -351,6 +352,8 @@ int main(int argc, char **argv)
         const int steps = qEnvironmentVariableIntValue("BENCH_DAY_STEPS");
         dayOfIntelFigures(steps > 0 ? steps : 150);
     }
+    if (parts.contains(QStringLiteral("map")))
+        intelMapFigures();
     const int longLines = qEnvironmentVariableIntValue("BENCH_LONG_LINES");
     if (parts.contains(QStringLiteral("long")))
         longRun(longLines > 0 ? longLines : 1000000);

@@ -4,7 +4,8 @@
 # Prints what the program costs while nothing happens, beside a veteran's chat-log folder: it
 # starts the built program (Linux) or the Windows build under Wine with a folder of BENCH_FILES
 # files (50,000 by default), the Local logs of 3 characters and 10 monitored channels, with
-# distance alerts at BENCH_RANGE jumps (-1, Off, by default), and prints when the window first
+# distance alerts at BENCH_RANGE jumps (-1, Off, by default) and the intel map shown with
+# BENCH_MAP=1 (hidden by default), and prints when the window first
 # painted and first answered, counted from the program's start, then the CPU time that the
 # program (under Wine: with Wine's server) used over BENCH_SECONDS (30 by default) of idling. Run
 # by hand, with the tests built:
@@ -18,6 +19,7 @@ kind=${1:-linux}
 files=${BENCH_FILES:-50000}
 seconds=${BENCH_SECONDS:-30}
 range=${BENCH_RANGE:--1}
+map=${BENCH_MAP:-0}
 work=$(mktemp -d)
 trap 'kill "$program" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -97,6 +99,7 @@ for ((i = 0; i < 10; i++)); do
     ask '["click","pushButtonAddChannel"]' >/dev/null
 done
 ask "[\"value\",\"spinBoxAlertJumps\",$range]" >/dev/null
+[ "$map" = 1 ] && ask '["show","dockWidgetMap",true]' >/dev/null
 sleep 3
 ticks=$(getconf CLK_TCK)
 before=$(cpu)
@@ -108,9 +111,9 @@ located=$(ask '["text","labelLocations"]' | sed 's/^{"result":"\(.*\)"}$/\1/')
 used_ms=$(((after - before) * 1000 / ticks))
 own_ms=$(((own_after - own_before) * 1000 / ticks))
 awk -v kind="$kind" -v files="$files" -v range="$range" -v painted="$painted" -v answered="$answered" \
-    -v used="$used_ms" -v own="$own_ms" -v seconds="$seconds" -v located="$located" 'BEGIN {
-        printf "%-8s %6d files, 10 channels, range %2d: first paint after %5d ms, window answered after %5d ms; ",
-            kind, files, range, painted, answered
+    -v used="$used_ms" -v own="$own_ms" -v seconds="$seconds" -v located="$located" -v map="$map" 'BEGIN {
+        printf "%-8s %6d files, 10 channels, range %2d, map %s: first paint after %5d ms, window answered after %5d ms; ",
+            kind, files, range, map == 1 ? "shown" : "hidden", painted, answered
         printf "idle CPU %5d ms in %d s (%.2f%%), the program itself %d ms", used, seconds,
             used / (seconds * 10), own
         printf "%s\n", located == "" ? "" : "; located: " located
