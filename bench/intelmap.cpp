@@ -110,8 +110,8 @@ void intelMapFigures()
     QTest::qWait(100);
     const double paint = medianMs([&] { alone.viewport()->repaint(); }, 7);
     alone.hide();
-    const double load = medianMs(
-            [&] { RegionLayout::load(RegionLayout::builtInPath, intel->starMap()); }, 7);
+    const double load
+            = medianMs([&] { RegionLayout::load(RegionLayout::builtInPath, intel->starMap()); }, 7);
 
     std::printf("\n%-38s %7s %10s %10s %7s\n", "the intel map (ms, KiB)", "count", "figure", "goal",
                 "ratio");
