@@ -3,6 +3,7 @@
 
 #include "view/mapview.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -24,9 +25,29 @@ void MapView::fitDrawing()
 {
     if (!scene())
         return;
+    fitting = true;
     fitInView(sceneRect(), Qt::KeepAspectRatio);
-    if (transform().m11() > 2)
+    if (transform().m11() > 2) {
         setTransform(QTransform::fromScale(2, 2));
+        centerOn(sceneRect().center());
+    }
+    fitting = false;
+    fitted = true;
+}
+
+void MapView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (fitted)
+        fitDrawing();
+}
+
+void MapView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    // Panned by the user, not by fitting or by a resize.
+    if (!fitting && (dx || dy) && isVisible() && (QApplication::mouseButtons() & Qt::LeftButton))
+        fitted = false;
 }
 
 void MapView::wheelEvent(QWheelEvent *event)
@@ -39,6 +60,7 @@ void MapView::wheelEvent(QWheelEvent *event)
         return;
     }
     QGraphicsView::scale(factor, factor);
+    fitted = false;
     event->accept();
 }
 

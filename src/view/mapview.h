@@ -7,8 +7,9 @@
 #include <QGraphicsView>
 
 // The intel map's view, as the form makes it: the wheel zooms about the pointer, dragging pans, and
-// a double-click on empty space fits the drawing into the view. It declares no Q_OBJECT of its
-// own, so that to the meta-object system it is the form's QGraphicsView.
+// a double-click on empty space fits the drawing into the view. A drawing that fits stays fitted
+// as the view is resized, until the user zooms or pans. It declares no Q_OBJECT of its own, so
+// that to the meta-object system it is the form's QGraphicsView.
 class MapView : public QGraphicsView
 {
 public:
@@ -23,6 +24,12 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool fitted = false;
+    bool fitting = false;
 };
 
 #endif // MAPVIEW_H

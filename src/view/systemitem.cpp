@@ -12,12 +12,14 @@
 // In scene units, which the drawings give in points.
 static constexpr qreal nameSize = 9;
 static constexpr qreal smallSize = 7;
+static constexpr qreal characterSize = 8;
 static constexpr qreal borderWidth = 1.5;
 
-static QFont fontOf(qreal pixels)
+static QFont fontOf(qreal pixels, bool bold = false)
 {
     QFont font;
     font.setPixelSize(int(pixels));
+    font.setBold(bold);
     return font;
 }
 
@@ -80,9 +82,9 @@ QRectF SystemItem::boundingRect() const
 {
     QRectF bounds = box().adjusted(-borderWidth, -borderWidth, borderWidth, borderWidth);
     if (!characters.isEmpty()) {
-        const qreal width = QFontMetricsF(fontOf(smallSize))
+        const qreal width = QFontMetricsF(fontOf(characterSize, true))
                                     .horizontalAdvance(characters.join(QStringLiteral(", ")));
-        bounds |= QRectF(-width / 2, box().bottom(), width, smallSize * 1.6);
+        bounds |= QRectF(-width / 2, box().bottom(), width, characterSize * 1.6);
     }
     return bounds;
 }
@@ -117,9 +119,9 @@ void SystemItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     }
     if (!characters.isEmpty()) {
         painter->setPen(QColor(0x1b, 0x3b, 0x8c));
-        painter->setFont(fontOf(smallSize));
+        painter->setFont(fontOf(characterSize, true));
         const QRectF below(boundingRect().left(), box().bottom(), boundingRect().width(),
-                           smallSize * 1.6);
+                           characterSize * 1.6);
         painter->drawText(below, Qt::AlignHCenter | Qt::AlignBottom,
                           characters.join(QStringLiteral(", ")));
     }
