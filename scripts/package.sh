@@ -28,7 +28,7 @@ doc=./usr/share/doc/chatlog-sentinel
 for path in ./usr/bin/chatlog-sentinel ./usr/share/applications/$id.desktop \
         ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/metainfo/$id.metainfo.xml \
         ./usr/share/man/man1/chatlog-sentinel.1.gz $doc/copyright $doc/changelog.Debian.gz \
-        $doc/README.md $doc/docs/screenshot.png $doc/docs/bad-inputs.md; do
+        $doc/README.md $doc/docs/screenshot.png $doc/docs/map.png $doc/docs/bad-inputs.md; do
     grep -q " $path\$" <<<"$contents" || fail "$path is missing"
 done
 copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "$doc/copyright")

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFile>
 #include <QGraphicsView>
@@ -152,8 +153,19 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return double(firstPaint);
     }
     if (verb == QLatin1String("screenshot")) {
-        // The whole screen, as a user sees the window on it.
+        // The whole screen, as a user sees the window on it; or the window alone, as it draws
+        // itself.
+        if (command.at(2).toString() == QLatin1String("window"))
+            return window->grab().save(name);
         return window->screen()->grabWindow(0).save(name);
+    }
+    if (verb == QLatin1String("dockwidth")) {
+        auto *dock = window->findChild<QDockWidget *>(name);
+        if (!dock)
+            return QJsonValue::Undefined;
+        static_cast<QMainWindow *>(window)->resizeDocks({dock}, {command.at(2).toInt()},
+                                                        Qt::Horizontal);
+        return dock->width();
     }
     if (verb == QLatin1String("identity")) {
         // What a desktop knows the window by: its desktop entry, whether its icon draws, and
