@@ -29,8 +29,9 @@
 #include <QUrl>
 
 // The settings kept between runs, in the platform's usual place for settings, in its default
-// format: the range of distance alerts, and the window's docks.
+// format: the range of distance alerts, and the window's size and docks.
 static const QString alertJumpsKey = QStringLiteral("alertJumps");
+static const QString windowGeometryKey = QStringLiteral("windowGeometry");
 static const QString windowStateKey = QStringLiteral("windowState");
 
 static std::unique_ptr<QSettings> settings()
@@ -115,6 +116,7 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     mapScene = new IntelMapScene(*intelWatch, this);
     ui->graphicsViewMap->setScene(mapScene);
     ui->menuView->addAction(ui->dockWidgetMap->toggleViewAction());
+    restoreGeometry(settings()->value(windowGeometryKey).toByteArray());
     if (!restoreState(settings()->value(windowStateKey).toByteArray()))
         ui->dockWidgetMap->hide();
     connect(mapScene, &IntelMapScene::drawingChanged, this,
@@ -136,7 +138,9 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
 
 MainWindow::~MainWindow()
 {
-    settings()->setValue(windowStateKey, saveState());
+    const auto kept = settings();
+    kept->setValue(windowGeometryKey, saveGeometry());
+    kept->setValue(windowStateKey, saveState());
     // The widgets outlive this destructor by a little; their last signals must not reach it.
     disconnect(ui->listWidgetAlertKeyword->model(), nullptr, this, nullptr);
     disconnect(ui->dockWidgetMap, nullptr, this, nullptr);

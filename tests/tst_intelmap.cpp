@@ -205,14 +205,18 @@ void tst_IntelMap::locationSetByHand()
              QStringList{QStringLiteral("Perimeter, 1 jump")});
 }
 
+// The map shown, and the window made larger for it, stay so at the next start.
 void tst_IntelMap::shownMapIsRemembered()
 {
     {
         MainWindow window(sandbox->chatLogs());
         showMap(window);
+        window.resize(1100, 700);
+        QTRY_COMPARE(window.size(), QSize(1100, 700));
     }
     MainWindow window(sandbox->chatLogs());
     QVERIFY(!window.findChild<QDockWidget *>(QStringLiteral("dockWidgetMap"))->isHidden());
+    QCOMPARE(window.size(), QSize(1100, 700));
 }
 
 QTEST_MAIN(tst_IntelMap)
