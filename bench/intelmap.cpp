@@ -78,7 +78,8 @@ void intelMapFigures()
     QTest::qWait(300);
     const qint64 withMap = residentKiB() - before;
 
-    // Building the scene of Domain (189 systems and its neighbours' 38), from another region.
+    // Building the scene of Domain (189 systems and the neighbours its gates reach), from another
+    // region.
     QList<double> builds;
     for (int i = 0; i < 7; ++i) {
         scene->setRegion(QStringLiteral("Delve"));
