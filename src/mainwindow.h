@@ -89,8 +89,9 @@ private:
     // The alert entries worked out once for matching; made again when the list changes.
     AlertMatcher alertMatcher;
     bool alertMatcherStale = true;
-    // Distance alerts: the map, the characters' locations and what is said of them.
+    // Intel: the map, the characters' locations, distance alerts and the reports on the map.
     IntelWatch *intelWatch = nullptr;
+    // The alliance's jump bridges, beside alert.list in the working directory.
     const QString jumpBridgeFile = QDir::currentPath() + QStringLiteral("/jumpbridges.txt");
     // The intel map's drawing, in graphicsViewMap.
     IntelMapScene *mapScene = nullptr;

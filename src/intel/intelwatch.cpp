@@ -92,7 +92,8 @@ void IntelWatch::stop()
     historyEnds.clear();
     known.clear();
     byHand.clear();
-    movedLast.clear();
+    followedCharacter.clear();
+    followed = -1;
     const bool wereLocated = !located.isEmpty();
     located.clear();
     if (wereLocated)
@@ -211,9 +212,23 @@ void IntelWatch::setLocation(const QString &character, const QString &system, bo
     if (system.isEmpty()) {
         located.remove(character);
         emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
+        if (followedCharacter == character) {
+            followedCharacter.clear();
+            followed = -1;
+            for (const Location &other : locations()) {
+                if (map.indexOfName(other.system) >= 0) {
+                    followedCharacter = other.character;
+                    followed = map.indexOfName(other.system);
+                    break;
+                }
+            }
+        }
     } else {
         located.insert(character, system);
-        movedLast = character;
+        if (map.indexOfName(system) >= 0) {
+            followedCharacter = character;
+            followed = map.indexOfName(system);
+        }
         QString text = QStringLiteral("Location: %1 in %2").arg(character, system);
         if (map.indexOfName(system) < 0)
             text += QStringLiteral(", not on the map");
@@ -246,11 +261,6 @@ QStringList IntelWatch::characters() const
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return names;
-}
-
-int IntelWatch::followedSystem() const
-{
-    return located.contains(movedLast) ? map.indexOfName(located.value(movedLast)) : -1;
 }
 
 QSet<int> IntelWatch::withinRange() const

@@ -100,8 +100,10 @@ public:
     QList<Location> locations() const;
     // Every character known, from the Local logs or by hand, by name.
     QStringList characters() const;
-    // The system of the character whose location changed last, or -1.
-    int followedSystem() const;
+    // The system of the character whose location on the map changed last: a system off the map
+    // (a wormhole) leaves it as it was; a location no longer known moves it to another located
+    // character's, if there is one, or to -1.
+    int followedSystem() const { return followed; }
     // The systems within range of a located character.
     QSet<int> withinRange() const;
 
@@ -149,7 +151,8 @@ private:
     QHash<QString, QString> located;
     QSet<QString> byHand;
     QStringList known;
-    QString movedLast;
+    QString followedCharacter;
+    int followed = -1;
     QHash<QString, HistoryEnd> historyEnds;
     QString bridgeFile;
     // The file as it was last read, if it was read since it started.

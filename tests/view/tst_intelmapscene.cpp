@@ -114,7 +114,10 @@ void tst_IntelMapScene::jump(IntelWatch &watch, const QString &system)
     listing.invalidate();
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
     watch.poll(listing, evening);
-    QCOMPARE(watch.locations().value(0).system, system);
+    const QList<IntelWatch::Location> located = watch.locations();
+    QVERIFY(std::any_of(located.cbegin(), located.cend(), [&](const auto &location) {
+        return location.character == u"Kara Voss" && location.system == system;
+    }));
 }
 
 void tst_IntelMapScene::noLocationSaysSo()
@@ -154,6 +157,20 @@ void tst_IntelMapScene::followsTheCharacter()
     jump(watch, QStringLiteral("Sobaseki"));
     QCOMPARE(scene.shownRegion(), QStringLiteral("Lonetrek"));
     QCOMPARE(drawn.size(), drawings + 1);
+    // Into a wormhole: the map stays where she was.
+    jump(watch, QStringLiteral("J123456"));
+    QCOMPARE(scene.shownRegion(), QStringLiteral("Lonetrek"));
+    // Another character placed, then the first one's location lost: the map follows the other.
+    watch.setLocationByHand(QStringLiteral("Ivo Renn"), QStringLiteral("1DQ1-A"));
+    QCOMPARE(scene.shownRegion(), QStringLiteral("Delve"));
+    jump(watch, QStringLiteral("Jita"));
+    QCOMPARE(scene.shownRegion(), QStringLiteral("The Forge"));
+    QVERIFY(QFile::remove(directory->filePath(karasLog)));
+    listing.invalidate();
+    listing.refresh(directory->path(), DirectoryListing::Unwatched);
+    watch.poll(listing, evening);
+    QCOMPARE(watch.locations().size(), 1);
+    QCOMPARE(scene.shownRegion(), QStringLiteral("Delve"));
 }
 
 void tst_IntelMapScene::regionPicked()
