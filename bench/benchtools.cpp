@@ -110,16 +110,17 @@ void waitForLog(MainWindow &window, int lines)
 
 QByteArray clientLines(int first, int count)
 {
-    QByteArray bytes;
+    QStringList texts;
+    texts.reserve(count);
     for (int i = first; i < first + count; ++i) {
-        bytes += ChatLogFixture::line(
-                ChatLogFixture::Format::Client,
-                QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles on "
-                               "the gate, need help")
-                        .arg(i % 500)
-                        .arg(i));
+        texts.append(QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot %1 > x up in Jita, %2 hostiles "
+                                    "on the gate, need help")
+                             .arg(i % 500)
+                             .arg(i));
     }
-    return bytes;
+    // Encoded at once: a line at a time, a million lines leave the bench's memory in pieces
+    // that the figures of the program's memory would count.
+    return ChatLogFixture::lines(ChatLogFixture::Format::Client, texts);
 }
 
 QByteArray clientLog(const QString &channel, int lines)

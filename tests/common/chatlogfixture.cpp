@@ -48,9 +48,15 @@ QStringList startLines(Format format, const QString &channel, const QString &lis
 
 QByteArray line(Format format, const QString &text)
 {
-    if (format == Format::Utf8)
-        return encode(format, text + u'\n');
-    return encode(format, u'\uFEFF' + text + QStringLiteral("\r\n"));
+    return lines(format, {text});
+}
+
+QByteArray lines(Format format, const QStringList &texts)
+{
+    QString text;
+    for (const QString &line : texts)
+        text += format == Format::Utf8 ? line + u'\n' : u'\uFEFF' + line + QStringLiteral("\r\n");
+    return encode(format, text);
 }
 
 QString readLine(Format format, const QString &text)

@@ -25,6 +25,8 @@ QStringList startLines(Format format, const QString &channel,
 
 // One chat line as written to the file, line end included.
 QByteArray line(Format format, const QString &text);
+// Many, in one piece of memory, as a large log is written.
+QByteArray lines(Format format, const QStringList &texts);
 // The same line as the program reads it.
 QString readLine(Format format, const QString &text);
 
