@@ -24,8 +24,8 @@ class SystemItem;
 // QGraphicsView can show.
 //
 // Its rules:
-// - It shows the region picked (setRegion()), or, with none picked, the region of the system of the
-//   character whose location changed last, following them from region to region; with neither,
+// - It shows the region picked (setRegion()), or, with none picked, the region of the system that
+//   IntelWatch follows (IntelWatch::followedSystem()), from region to region; with neither,
 //   noLocationText in its middle.
 // - Each system of the drawing is one SystemItem, the neighbouring regions' too; the gates are
 //   lines under them, the jump bridges dashed ones, and the region's name stands above them.
