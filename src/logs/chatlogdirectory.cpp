@@ -3,6 +3,7 @@
 
 #include "logs/chatlogdirectory.h"
 #include "logs/gameprefixes.h"
+#include "logs/gametime.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -94,21 +94,8 @@ QDateTime nameStamp(QStringView fileName, qsizetype from)
 {
     if (from < 0 || fileName.size() - from < 15 || fileName[from + 8] != u'_')
         return QDateTime();
-    bool digits = true;
-    const auto number = [&](qsizetype at, qsizetype length) {
-        int value = 0;
-        for (const QChar c : fileName.sliced(from + at, length)) {
-            digits = digits && isAsciiDigit(c);
-            value = value * 10 + (c.unicode() - u'0');
-        }
-        return value;
-    };
-    const QDate date(number(0, 4), number(4, 2), number(6, 2));
-    const QTime time(number(9, 2), number(11, 2), number(13, 2));
-    // QDateTime would take an invalid time as midnight.
-    if (!digits || !date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, QTimeZone::utc());
+    return GameTime::fromDigits(fileName,
+                                {from, from + 4, from + 6, from + 9, from + 11, from + 13});
 }
 
 QString channelName(const QString &fileName)
