@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <sys/resource.h>
@@ -73,6 +74,14 @@ QString makeDirectory(const QString &home, int files)
             qFatal("cannot create %s", qPrintable(file.fileName()));
     }
     return directory;
+}
+
+void showAt(QWidget &widget, int width, int height)
+{
+    widget.resize(width, height);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        qFatal("the window did not show");
 }
 
 void monitor(MainWindow &window, const QString &channel)

@@ -20,6 +20,7 @@ QT_END_NAMESPACE
 class MainWindow;
 QT_BEGIN_NAMESPACE
 class QTextBrowser;
+class QWidget;
 QT_END_NAMESPACE
 
 double elapsedMs(const std::function<void()> &work);
@@ -34,6 +35,8 @@ void row(const char *what, int count, double ms, double referenceMs);
 
 // One file per channel and day, 20 files a channel: names like a real directory's.
 QString makeDirectory(const QString &home, int files);
+// Shows the widget at that size and waits until it is on the screen.
+void showAt(QWidget &widget, int width, int height);
 // Selects the channel in the catalogue and presses "Add ->".
 void monitor(MainWindow &window, const QString &channel);
 void poll(MainWindow &window);

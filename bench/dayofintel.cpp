@@ -60,10 +60,7 @@ void dayOfIntelFigures(int steps)
 
     {
         MainWindow window;
-        window.resize(800, 600);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("the window did not show");
+        showAt(window, 800, 600);
         auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
         window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
         range->setValue(day.startRange);

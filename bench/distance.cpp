@@ -142,10 +142,7 @@ static void hugeLocalLog(int mebibytes)
     local.close();
 
     MainWindow window;
-    window.resize(800, 600);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        qFatal("the window did not show");
+    showAt(window, 800, 600);
     auto *range = window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"));
     auto *located = window.findChild<QLabel *>(QStringLiteral("labelLocations"));
     StallMeter meter;

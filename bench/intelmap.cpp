@@ -58,10 +58,7 @@ void intelMapFigures()
     shownWindow(directory);
 
     MainWindow window;
-    window.resize(1280, 1024);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        qFatal("the window did not show");
+    showAt(window, 1280, 1024);
     QTest::qWait(500);
     auto *dock = window.findChild<QDockWidget *>(QStringLiteral("dockWidgetMap"));
     auto *view = static_cast<MapView *>(
@@ -103,10 +100,7 @@ void intelMapFigures()
     // Painting the whole view of the map at 1280×1024, shown, as a full repaint does.
     MapView alone;
     alone.setScene(scene);
-    alone.resize(1280, 1024);
-    alone.show();
-    if (!QTest::qWaitForWindowExposed(&alone))
-        qFatal("the map's view did not show");
+    showAt(alone, 1280, 1024);
     alone.fitDrawing();
     QTest::qWait(100);
     const double paint = medianMs([&] { alone.viewport()->repaint(); }, 7);

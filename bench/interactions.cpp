@@ -332,10 +332,7 @@ void largeReadsAndInteractions(const QList<int> &sizes, int qtLayoutLimit)
         const double floorMs = insertionFloorMs(lines);
 
         MainWindow window;
-        window.resize(800, 600);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("the window did not show");
+        showAt(window, 800, 600);
         monitor(window, QStringLiteral("Big"));
         QTextBrowser *log = activityLog(window);
         const int expected = log->document()->blockCount()

@@ -45,6 +45,8 @@ private slots:
 private:
     // Monitors the channel Local, whose newest log file then receives the lines.
     void startMonitoring(MainWindow &window);
+    // Monitors Intel, ticks Start and chooses the range.
+    void watchIntel(MainWindow &window, int jumps);
     void deliver(MainWindow &window, const QStringList &lines);
     static void setStart(MainWindow &window, bool on);
     static void setRange(MainWindow &window, int jumps);
@@ -79,6 +81,14 @@ void tst_Alerts::startMonitoring(MainWindow &window)
 {
     QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Local")));
     QVERIFY(WindowProbe::poll(&window));
+}
+
+void tst_Alerts::watchIntel(MainWindow &window, int jumps)
+{
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
+    QVERIFY(WindowProbe::poll(&window));
+    setStart(window, true);
+    setRange(window, jumps);
 }
 
 void tst_Alerts::deliver(MainWindow &window, const QStringList &lines)
@@ -337,10 +347,7 @@ void tst_Alerts::distanceAlerts()
 {
     writeLocalAndIntel();
     MainWindow window(sandbox->chatLogs());
-    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
-    QVERIFY(WindowProbe::poll(&window));
-    setStart(window, true);
-    setRange(window, 3);
+    watchIntel(window, 3);
     const QStringList before = WindowProbe::logMessages(&window);
     QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
     QCOMPARE(WindowProbe::logMessages(&window).mid(before.size()),
@@ -434,10 +441,7 @@ void tst_Alerts::jumpBridgesAreRead()
 {
     writeLocalAndIntel();
     MainWindow window(sandbox->chatLogs());
-    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
-    QVERIFY(WindowProbe::poll(&window));
-    setStart(window, true);
-    setRange(window, 3);
+    watchIntel(window, 3);
     QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
     report(window, QStringLiteral("Amarr +1"));
 
