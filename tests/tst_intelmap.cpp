@@ -205,18 +205,20 @@ void tst_IntelMap::locationSetByHand()
              QStringList{QStringLiteral("Perimeter, 1 jump")});
 }
 
-// The map shown, and the window made larger for it, stay so at the next start.
+// The map shown, and the window sized for it, stay so at the next start. The size fits the
+// offscreen platform's screen, to which newer Qt fits a restored window.
 void tst_IntelMap::shownMapIsRemembered()
 {
+    const QSize size(700, 500);
     {
         MainWindow window(sandbox->chatLogs());
         showMap(window);
-        window.resize(1100, 700);
-        QTRY_COMPARE(window.size(), QSize(1100, 700));
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
     }
     MainWindow window(sandbox->chatLogs());
     QVERIFY(!window.findChild<QDockWidget *>(QStringLiteral("dockWidgetMap"))->isHidden());
-    QCOMPARE(window.size(), QSize(1100, 700));
+    QCOMPARE(window.size(), size);
 }
 
 QTEST_MAIN(tst_IntelMap)
