@@ -142,7 +142,7 @@ void tst_EndToEnd::monitorsSpeaksAndFollowsRotation()
             10000);
 
     session.ask({QStringLiteral("close")});
-    QVERIFY(session.process.waitForFinished(10000));
+    QVERIFY(session.waitForEnd(10000));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);
     QCOMPARE(session.endedThroughRuntime(), endsThroughRuntimeOnceSpeechRan);
@@ -243,7 +243,7 @@ void tst_EndToEnd::speaksSystemsNearTheCharacters()
     QCOMPARE(located(), QString());
 
     session.ask({QStringLiteral("close")});
-    QVERIFY(session.process.waitForFinished(10000));
+    QVERIFY(session.waitForEnd(10000));
     QCOMPARE(session.process.exitCode(), 0);
 }
 
@@ -264,7 +264,7 @@ void tst_EndToEnd::quitsWhileSpeechConnects()
                               QStringLiteral("Connecting"), 10000);
 
     session.ask({QStringLiteral("close")});
-    QVERIFY(session.process.waitForFinished(10000));
+    QVERIFY(session.waitForEnd(10000));
     QVERIFY(QFile::exists(hold));
     QCOMPARE(session.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.process.exitCode(), 0);

@@ -218,7 +218,7 @@ void tst_Soak::nothingLostDoubledOrGarbled()
     QCOMPARE(spoken, expectedSpeech);
 
     session.ask({QStringLiteral("close")});
-    QVERIFY(session.process.waitForFinished(30000));
+    QVERIFY(session.waitForEnd(30000));
     QCOMPARE(session.process.exitCode(), 0);
 }
 

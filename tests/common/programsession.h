@@ -4,6 +4,7 @@
 #ifndef PROGRAMSESSION_H
 #define PROGRAMSESSION_H
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QProcess>
@@ -23,6 +24,9 @@ public:
     QJsonValue ask(const QJsonArray &command);
     QStringList strings(const QJsonArray &command);
 
+    // Waits for the program to end, which it may have done while it answered.
+    bool waitForEnd(int msecs);
+
     // Picks a channel in the catalogue and presses "Add ->".
     bool addChannel(const QString &channel);
 
@@ -38,6 +42,8 @@ public:
 
 private:
     QString exitMark;
+    QFile answers;
+    QByteArray unread;
 };
 
 #endif // PROGRAMSESSION_H
