@@ -201,11 +201,15 @@ void tst_Soak::nothingLostDoubledOrGarbled()
                 ++lost;
         }
     }
-    // Speech has a thread of its own, which may still be handing on the last alerts; the
-    // comparison below tells which never came.
-    if (!QTest::qWaitFor([&] { return sandbox.spokenTexts().size() >= expectedSpeech.size(); },
-                         10000))
-        qWarning("fewer alerts were spoken than expected");
+    // Speech has a thread of its own, which on a busy machine may still be working through the
+    // last alerts: wait while it gets anywhere. The comparison below tells which never came.
+    for (qsizetype spokenSoFar = 0; spokenSoFar < expectedSpeech.size();
+         spokenSoFar = sandbox.spokenTexts().size()) {
+        if (!QTest::qWaitFor([&] { return sandbox.spokenTexts().size() > spokenSoFar; }, 5000)) {
+            qWarning("fewer alerts were spoken than expected");
+            break;
+        }
+    }
     const QStringList spoken = sandbox.spokenTexts();
     qInfo("written %d, delivered %d, lost %d, doubled %d, garbled %d, out of order %d, "
           "alerts expected %lld, spoken %lld, peak memory %lld KiB",
