@@ -17,6 +17,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/window-probe.sh"
+. "$top/scripts/chatlog-writer.sh"
 build_dir=${BUILD_DIR:-build}
 case "$build_dir" in /*) ;; *) build_dir=$top/$build_dir ;; esac
 
@@ -98,20 +99,11 @@ start_speech_service
 entry='help:someone needs help'
 printf '%s\n' "$entry" >"$work/run/alert.list"
 log="$HOME/Documents/EVE/logs/Chatlogs/Local_20240315_184502_1234567890.txt"
-# The game's own format: UTF-16LE after its mark, a header of lines that end in LF, and chat lines
-# that start with U+FEFF and end in CR LF.
-client() {
-    printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE
-}
 header() {
-    printf '\xff\xfe'
-    client $'\r\n\r\n\n\n        ---------------------------------------------------------------\n'
-    client $'          Channel ID:      local\n          Channel Name:    Local\n'
-    client $'          Listener:        Some Pilot\n          Session started: 2024.03.15 18:45:02\n'
-    client $'        ---------------------------------------------------------------\n\n'
+    chatlog_header local Local "Some Pilot" "2024.03.15 18:45:02"
 }
 chat_line() {
-    client $'\xef\xbb\xbf'"[ 2024.03.15 18:45:09 ] Ann > $1"$'\r\n'
+    chatlog_line "2024.03.15 18:45:09" Ann "$1"
 }
 
 # Sets seconds to the length of the sound in a raw recording, silence at either end cut, and

@@ -11,6 +11,7 @@
 #   check-windows-installer.sh [SETUP.exe]     (default: the one scripts/package-windows.sh made)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/chatlog-writer.sh
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 setup=$(realpath "${1:-$build_dir/chatlog-sentinel-$version-setup.exe}")
@@ -48,10 +49,7 @@ wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell
 chatlogs="$work/prefix/drive_c/Synced Documents/EVE/logs/Chatlogs"
 mkdir -p "$chatlogs"
 log="$chatlogs/Local_20240315_184502_1234567890.txt"
-utf16() {
-    printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE
-}
-{ printf '\xff\xfe'; utf16 $'\r\n  Channel Name:    Local\r\n\r\n'; } >"$log"
+{ printf '\xff\xfe'; chatlog_text $'\r\n  Channel Name:    Local\r\n\r\n'; } >"$log"
 printf 'red:hostile\r\n' >"$profile/alert.list"
 
 # The probe alone on the plugin path: speech is Windows' own, as installed.
@@ -87,7 +85,7 @@ wait_for '"red:hostile"' '["items","listWidgetAlertKeyword"]'
 ask '["select","listWidgetChatChannels","Local"]' | grep -q true || fail "cannot select Local"
 ask '["check","checkBoxAlertOn",true]' >/dev/null
 ask '["click","pushButtonAddChannel"]' >/dev/null
-utf16 $'[ 2024.03.15 18:45:10 ] Ann > red in Jita\r\n' >>"$log"
+chatlog_text $'[ 2024.03.15 18:45:10 ] Ann > red in Jita\r\n' >>"$log"
 wait_for 'New content in Local: [ 2024.03.15 18:45:10 ] Ann > red in Jita' '["log"]'
 ask "[\"screenshot\",\"Z:$PWD/$build_dir/installed-program.png\"]" | grep -q true ||
     fail "no screenshot"

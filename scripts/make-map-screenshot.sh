@@ -10,6 +10,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/window-probe.sh"
+. "$top/scripts/chatlog-writer.sh"
 build_dir=${BUILD_DIR:-build}
 case "$build_dir" in /*) ;; *) build_dir=$top/$build_dir ;; esac
 output=${1:-$top/docs/map.png}
@@ -46,22 +47,15 @@ mkdir -p "$logs" "$work/run" "$work/probe"
 : >"$work/probe/commands"
 : >"$work/probe/answers"
 
-# The client's format: UTF-16LE after its mark, chat lines that start with U+FEFF and end in CR LF.
-client() {
-    printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE
-}
+session=$(date -u +%Y%m%d_%H%M%S)
+started=$(date -u '+%Y.%m.%d %H:%M:%S')
+day=$(date -u +%Y.%m.%d)
 header() {
-    printf '\xff\xfe'
-    client $'\r\n\r\n        ---------------------------------------------------------------\n'
-    client $'          Channel ID:      '"$1"$'\n          Channel Name:    '"$2"$'\n'
-    client $'          Listener:        Kara Voss\n'
-    client $'        ---------------------------------------------------------------\n\n'
+    chatlog_header "$1" "$2" "Kara Voss" "$started"
 }
 line() {
-    client $'\xef\xbb\xbf'"[ $day $1 ] $2 > $3"$'\r\n'
+    chatlog_line "$day $1" "$2" "$3"
 }
-session=$(date -u +%Y%m%d_%H%M%S)
-day=$(date -u +%Y.%m.%d)
 {
     header local Local
     line 10:00:00 "EVE System" "Channel changed to Local : Jita"
