@@ -87,7 +87,7 @@ ask '["check","checkBoxAlertOn",true]' >/dev/null
 ask '["click","pushButtonAddChannel"]' >/dev/null
 chatlog_text $'[ 2024.03.15 18:45:10 ] Ann > red in Jita\r\n' >>"$log"
 wait_for 'New content in Local: [ 2024.03.15 18:45:10 ] Ann > red in Jita' '["log"]'
-ask "[\"screenshot\",\"Z:$PWD/$build_dir/installed-program.png\"]" | grep -q true ||
+ask "[\"screenshot\",\"Z:$(realpath "$build_dir")/installed-program.png\"]" | grep -q true ||
     fail "no screenshot"
 # Under Wine, Windows' speech never finishes connecting: the alert above waits for it, and
 # neither the poll nor the closing may.
