@@ -4,7 +4,7 @@
 #ifndef SHAREDFILE_H
 #define SHAREDFILE_H
 
-#include <QtGlobal>
+#include <QDateTime>
 
 QT_BEGIN_NAMESPACE
 class QFile;
@@ -20,6 +20,11 @@ namespace SharedFile {
 
 // Opens the file that file names read-only, in raw bytes; false when it cannot be opened.
 bool openForReading(QFile &file);
+
+// When the open file was last written, in UTC, as the open file itself tells it: on Windows a
+// directory's copy of an open file's times can lag behind while its writer holds it open. An
+// invalid time where it cannot be told.
+QDateTime lastWritten(const QFile &file);
 
 } // namespace SharedFile
 

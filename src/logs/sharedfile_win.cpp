@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <fcntl.h>
 #include <io.h>
@@ -43,6 +44,18 @@ bool openForReading(QFile &file)
         return false;
     }
     return true;
+}
+
+QDateTime lastWritten(const QFile &file)
+{
+    const int descriptor = file.handle();
+    FILETIME written;
+    if (descriptor < 0
+        || !GetFileTime(HANDLE(_get_osfhandle(descriptor)), nullptr, nullptr, &written))
+        return QDateTime();
+    // In 100 ns since 1601-01-01, which is 11,644,473,600 s before the epoch.
+    const qint64 ticks = (qint64(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    return QDateTime::fromMSecsSinceEpoch(ticks / 10'000 - 11'644'473'600'000, QTimeZone::utc());
 }
 
 } // namespace SharedFile
