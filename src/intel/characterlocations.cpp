@@ -25,8 +25,10 @@ static constexpr qint64 longestLocationLineBytes = 4 * longestLocationLine;
 // How long one turn of backward reading may hold the event loop.
 static constexpr qint64 searchTurnNs = 5'000'000;
 
+// The client's English, and the German client's two wordings.
 static constexpr QStringView changedTo[]
-        = {u"Channel changed to Local", u"Kanal gewechselt zu Lokal (local)"};
+        = {u"Channel changed to Local", u"Kanal gewechselt zu Lokal (local)",
+           u"Chatkanal ge\u00e4ndert zu Lokal"};
 
 // Reads a log backwards for its last line that names the system entered, a slice at a time.
 struct CharacterLocations::Search

@@ -31,9 +31,10 @@ class DirectoryListing;
 //   location; nor has a character whose logs are all gone. Until a newer log has been read, the
 //   location that the older one gave stands, but for a newer log of the old names whose Listener
 //   is another character: the first one's location is unknown from then on.
-// - Also taken: a "*" after the name, the full-width colon, and the German client's "Kanal
-//   gewechselt zu Lokal (local) : <system>"; sent by the game (ChatLine::isGameSender), so that a
-//   player cannot move a character by typing the line; a line of over 1,024 characters is chat.
+// - Also taken: a "*" after the name, the full-width colon, and the German client's two wordings,
+//   "Kanal gewechselt zu Lokal (local) : <system>" and "Chatkanal geändert zu Lokal: <system>";
+//   sent by the game (ChatLine::isGameSender), so that a player cannot move a character by typing
+//   the line; a line of over 1,024 characters is chat.
 // - A log met for the first time is read backwards from its end for its last such line, a slice
 //   at a time in turns of the event loop, so that a log of any size keeps the window answering
 //   and costs what lies after that line. From then on every poll reads what is new in it, each

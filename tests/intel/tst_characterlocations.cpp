@@ -129,6 +129,8 @@ void tst_CharacterLocations::enteredSystem_data()
     row("a full-width colon, no blanks", "EVE System > Channel changed to Local\uFF1AJita", "Jita");
     row("German", "EVE System > Kanal gewechselt zu Lokal (local) : Amarr", "Amarr");
     row("German sender", "EVE-System > Kanal gewechselt zu Lokal (local) : Amarr*", "Amarr");
+    row("German, the other wording", "EVE-System > Chatkanal ge\u00e4ndert zu Lokal: Amarr*",
+        "Amarr");
     row("a wormhole", "EVE System > Channel changed to Local : J123456", "J123456");
     QTest::newRow("without the line's mark") << QStringLiteral(
             "[ 2017.07.11 20:16:57 ] EVE System > Channel changed to Local : Jita")
@@ -199,6 +201,16 @@ void tst_CharacterLocations::lastLocationOfALog_data()
                                                           "Channel changed to Local : ")
                                                    + QString(3000, u'z')))
                                                      << "Kara Voss: Jita";
+    QTest::newRow("the German client's other wording")
+            << localLog("Kara Voss",
+                        entered("Jita") + chatter
+                                + ChatLogFixture::line(Format::Client,
+                                                       QStringLiteral("[ 2024.03.15 18:47:00 ] "
+                                                                      "EVE-System > Chatkanal "
+                                                                      "ge\u00e4ndert zu Lokal: "
+                                                                      "Amarr*"))
+                                + chatter)
+            << "Kara Voss: Amarr";
     QTest::newRow("the last line unfinished")
             << localLog("Kara Voss", entered("Jita") + entered("Amarr").chopped(4))
             << "Kara Voss: Jita";
