@@ -14,12 +14,15 @@ class StarMap;
 // alliance's tools (jumpbridges.txt): "1DQ1-A @ 4-1 » 8QT-H4 @ 2-3", "1DQ1-A <-> 8QT-H4".
 //
 // Its rules:
-// - One bridge a line, between the first two systems that the line names by their whole names,
-//   in any letter case. "#" starts a comment that runs to the end of the line; the word after an
-//   "@" (a planet and moon, "4-1") is no system's name; separators ("»", "<->", "-->") part
-//   names as any punctuation does.
-// - A line that names fewer than two systems of the map is skipped, unless it holds nothing but
-//   blanks and a comment; the other lines count all the same.
+// - One bridge a line, between systems that the line names by their whole names, in any letter
+//   case. "#" starts a comment that runs to the end of the line; the word after an "@" (a planet
+//   and moon, "4-1") is no system's name.
+// - Where the line holds a separator ("»", "<->", "-->", "->", "<>" or "="; the first one, the
+//   longest where several begin at one place), each end is the name nearest to it on its side, so
+//   that words before or after the bridge ("Access list: 1DQ1-A » 8QT-H4") count for nothing.
+//   Without one, the first two names of the line are the ends.
+// - A line without two such ends is skipped, unless it holds nothing but blanks and a comment; the
+//   other lines count all the same.
 class JumpBridges
 {
 public:

@@ -49,6 +49,15 @@ void tst_JumpBridges::parse_data()
             << "Exit <-> Half" << QStringList{"Exit=Half"} << QStringList();
     QTest::newRow("the first two of more")
             << "Jita Perimeter Urlen" << QStringList{"Jita=Perimeter"} << QStringList();
+    // Beside a separator, the names nearest to it.
+    QTest::newRow("words before it") << "Access list: 1DQ1-A \u00bb 8QT-H4" << one << QStringList();
+    QTest::newRow("names before and after it")
+            << "Jita staging 1DQ1-A -> 8QT-H4 then Amarr" << one << QStringList();
+    QTest::newRow("no gap around it") << "1DQ1-A-->8QT-H4" << one << QStringList();
+    QTest::newRow("an equals sign") << "1DQ1-A = 8QT-H4" << one << QStringList();
+    QTest::newRow("angle brackets") << "1DQ1-A <> 8QT-H4" << one << QStringList();
+    QTest::newRow("a side without a name") << "Jita Perimeter -> nowhere" << QStringList()
+                                           << QStringList{"1: Jita Perimeter -> nowhere"};
     QTest::newRow("blank lines, comments and CR LF")
             << "# our bridges\r\n\r\n   \r\n1DQ1-A <-> 8QT-H4\r\n#\r\n"
             << one << QStringList();
