@@ -4,7 +4,9 @@
 #include "distance.h"
 #include "benchtools.h"
 #include "chatlogfixture.h"
+#include "intel/characterreach.h"
 #include "intel/distancealert.h"
+#include "intel/intelreader.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
 #include "intel/wordlist.h"
@@ -51,15 +53,15 @@ static void mapFigures()
     const qint64 kept_KiB = residentKiB() - before;
     const qint64 peak = peakResidentKiB() - peakBefore;
     const double load = medianMs([] { StarMap::load(StarMap::builtInPath); }, 7);
-    // The rule keeps of the word lists only what it needs of them; the lists go once it is made.
+    // The reader keeps of the word lists only what it needs of them; the lists go once it is made.
     const qint64 beforeRule = residentKiB();
-    auto made = std::make_unique<DistanceAlert>(kept, WordList::load(WordList::commonWordsPath),
-                                                WordList::load(WordList::shipNamesPath));
+    auto made = std::make_unique<IntelReader>(kept, WordList::load(WordList::commonWordsPath),
+                                              WordList::load(WordList::shipNamesPath));
     const qint64 rule_KiB = residentKiB() - beforeRule;
     made.reset();
     const double rule = medianMs([&] {
-        DistanceAlert(kept, WordList::load(WordList::commonWordsPath),
-                      WordList::load(WordList::shipNamesPath));
+        IntelReader(kept, WordList::load(WordList::commonWordsPath),
+                    WordList::load(WordList::shipNamesPath));
     });
     const WordList commonWords = WordList::load(WordList::commonWordsPath);
     const WordList shipNames = WordList::load(WordList::shipNamesPath);
@@ -72,19 +74,19 @@ static void mapFigures()
     std::printf("%-38s %7d %10lld %10d %7.2f\n", "memory at its peak while loading (KiB)",
                 kept.size(), qlonglong(std::max(peak, kept_KiB)), 3 * 1024,
                 std::max(peak, kept_KiB) / 3072.0);
-    std::printf("%-38s %7d %10.2f %10s\n", "make the rule, with its word lists (ms)", kept.size(),
+    std::printf("%-38s %7d %10.2f %10s\n", "make the reader, with its word lists (ms)", kept.size(),
                 rule, "");
     std::printf("%-38s %7d %10lld %10s\n", "  memory it keeps (KiB)", kept.size(),
                 qlonglong(rule_KiB), "");
 
     // Distances for a new location at range 10, over places with few and many systems near.
     const QStringList places{"Jita", "Amarr", "1DQ1-A", "D-PNP9", "Dodixie", "Tama", "Hek"};
-    DistanceAlert alert(kept, commonWords, shipNames);
-    alert.setRange(10);
+    CharacterReach reach(kept);
+    reach.setRange(10);
     QList<double> moves;
     for (int round = 0; round < 5; ++round) {
         for (const QString &place : places)
-            moves.append(elapsedMs([&] { alert.setLocation(QStringLiteral("Kara Voss"), place); }));
+            moves.append(elapsedMs([&] { reach.setLocation(QStringLiteral("Kara Voss"), place); }));
     }
     row("distances for a new location, range 10", int(moves.size()), median(moves), 5);
     std::printf("%-38s %7lld %10.2f %10s\n", "  the slowest of them (ms)", qlonglong(moves.size()),
@@ -95,7 +97,7 @@ static void mapFigures()
     QList<int> nearby;
     for (const StarMap::Reach &reach : kept.within(kept.indexOfName(u"Jita"), 10))
         nearby.append(reach.system);
-    finder.setNearby(nearby);
+    finder.setWithinRange(nearby);
     const QStringList lines = intelLines(kept, 100000);
     QList<double> perLine;
     qsizetype found = 0;
@@ -109,11 +111,15 @@ static void mapFigures()
     std::sort(perLine.begin(), perLine.end());
     std::printf("%-38s %7lld %10.2f %10s\n", "  the 99th percentile (us)", qlonglong(lines.size()),
                 perLine.at(perLine.size() * 99 / 100), "");
-    alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
+    reach.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
+    IntelReader reader(kept, commonWords, shipNames);
+    reader.setWithinRange(reach.withinRange().values());
+    DistanceAlert alert(kept, reach);
     QList<double> whole;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         timer.start();
-        alert.textFor(u"Intel", lines[i], DistanceAlert::Clock::time_point(std::chrono::hours(i)));
+        if (const std::optional<IntelReader::Reading> reading = reader.read(u"Intel", lines[i]))
+            alert.textFor(*reading, DistanceAlert::Clock::time_point(std::chrono::hours(i)));
         whole.append(timer.nsecsElapsed() / 1e3);
     }
     row("the whole rule for a line, median (us)", int(lines.size()), median(whole), 20);

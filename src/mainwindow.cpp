@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QMenu>
@@ -59,13 +58,13 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     activityLog = new ActivityLog(ui->textBrowserLogOutput);
     connect(activityLog, &ActivityLog::linesLogged, this,
             [this](const QString &channel, const QStringList &lines, bool history) {
-                const DistanceAlert::Clock::time_point now = DistanceAlert::Clock::now();
+                const IntelWatch::Clock::time_point now = IntelWatch::Clock::now();
+                const bool speaking = ui->checkBoxAlertOn->isChecked();
                 for (const QString &line : lines) {
                     checkAndReadAlertKeywords(line);
-                    intelWatch->light(channel, line, history, now);
-                    // A report that the file held before it was read is old news.
-                    if (!history)
-                        checkDistanceAlert(channel, line);
+                    const QString text = intelWatch->take(channel, line, history, speaking, now);
+                    if (!text.isEmpty())
+                        alertSpeech->say(text);
                 }
             });
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
@@ -88,11 +87,8 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     directoryWatcher->addPath(directory);
     connect(directoryWatcher, &QFileSystemWatcher::directoryChanged, this,
             &MainWindow::onDirectoryChanged);
-    // The jump bridges beside alert.list, watched while the file is there.
-    intelWatch->setJumpBridgeFile(jumpBridgeFile);
-    watchJumpBridges();
-    connect(directoryWatcher, &QFileSystemWatcher::fileChanged, this,
-            &MainWindow::watchJumpBridges);
+    // The alliance's jump bridges, beside alert.list.
+    intelWatch->setJumpBridgeFile(QDir::currentPath() + QStringLiteral("/jumpbridges.txt"));
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
     connect(alertSpeech, &AlertSpeech::message, this, &MainWindow::logMessage);
@@ -105,7 +101,7 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
         // For a narrow window, which cuts the text off.
         labelLocations->setToolTip(text);
     });
-    ui->spinBoxAlertJumps->setValue(settings()->value(alertJumpsKey, DistanceAlert::off).toInt());
+    ui->spinBoxAlertJumps->setValue(settings()->value(alertJumpsKey, CharacterReach::off).toInt());
     showAlertJumps(ui->spinBoxAlertJumps->value());
     connect(ui->spinBoxAlertJumps, &QSpinBox::valueChanged, this, [this](int jumps) {
         settings()->setValue(alertJumpsKey, jumps);
@@ -119,8 +115,10 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     restoreGeometry(settings()->value(windowGeometryKey).toByteArray());
     if (!restoreState(settings()->value(windowStateKey).toByteArray()))
         ui->dockWidgetMap->hide();
-    connect(mapScene, &IntelMapScene::drawingChanged, this,
-            [this] { ui->graphicsViewMap->fitDrawing(); });
+    connect(mapScene, &IntelMapScene::drawingChanged, this, [this] {
+        ui->graphicsViewMap->fitDrawing();
+        intelWatch->setShownRegion(mapScene->shownRegion());
+    });
     connect(mapScene, &IntelMapScene::systemMenuRequested, this, &MainWindow::showSystemMenu);
     connect(ui->comboBoxMapRegion, &QComboBox::currentIndexChanged, this, [this](int index) {
         // The first entry follows the characters.
@@ -293,10 +291,11 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
+    const QDateTime written = SharedFile::lastWritten(*file);
     ChatLogTail::Read read = tail.read(path, std::move(file));
-    // What the file already held lights the map by its age against the file's newest line.
     if (read.isHistory())
-        intelWatch->historyEndsWith(channel, read.lastLine(), DistanceAlert::Clock::now());
+        intelWatch->historyRead(channel, read.lastLine(), written, QDateTime::currentDateTimeUtc(),
+                                IntelWatch::Clock::now());
     activityLog->logRead(channel, std::move(read));
 }
 
@@ -337,9 +336,7 @@ void MainWindow::setMapShown(bool shown)
 
 void MainWindow::showSystemMenu(int system, const QPoint &position)
 {
-    QStringList characters = intelWatch->characters();
-    if (characters.isEmpty())
-        characters.append(QStringLiteral("me"));
+    const QStringList characters = intelWatch->locations().placeable();
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("menuSystem"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -350,14 +347,6 @@ void MainWindow::showSystemMenu(int system, const QPoint &position)
         });
     }
     menu->popup(position);
-}
-
-void MainWindow::watchJumpBridges()
-{
-    // A file that a save replaced, or that was deleted, is no longer watched; its successor is.
-    if (QFileInfo::exists(jumpBridgeFile) && !directoryWatcher->files().contains(jumpBridgeFile))
-        directoryWatcher->addPath(jumpBridgeFile);
-    intelWatch->checkJumpBridges();
 }
 
 void MainWindow::showAlertJumps(int jumps)
@@ -377,16 +366,4 @@ void MainWindow::followLocations()
         return;
     refreshListing(chatLogDirectoryPath());
     intelWatch->poll(listing, QDateTime::currentDateTimeUtc());
-    // A list of jump bridges that is not there yet is looked for at each poll.
-    if (!directoryWatcher->files().contains(jumpBridgeFile))
-        watchJumpBridges();
-}
-
-void MainWindow::checkDistanceAlert(const QString &channel, const QString &line)
-{
-    if (!ui->checkBoxAlertOn->isChecked())
-        return;
-    const QString text = intelWatch->textFor(channel, line, DistanceAlert::Clock::now());
-    if (!text.isEmpty())
-        alertSpeech->say(text);
 }

@@ -9,7 +9,6 @@
 #include "logs/directorylisting.h"
 #include "speech/alertmatcher.h"
 
-#include <QDir>
 #include <QMainWindow>
 #include <QMap>
 #include <QSet>
@@ -62,10 +61,8 @@ private:
     void showAlertJumps(int jumps);
     void setAlertJumps(int jumps);
     void followLocations();
-    void watchJumpBridges();
     void setMapShown(bool shown);
     void showSystemMenu(int system, const QPoint &position);
-    void checkDistanceAlert(const QString &channel, const QString &line);
 
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
@@ -91,8 +88,6 @@ private:
     bool alertMatcherStale = true;
     // Intel: the map, the characters' locations, distance alerts and the reports on the map.
     IntelWatch *intelWatch = nullptr;
-    // The alliance's jump bridges, beside alert.list in the working directory.
-    const QString jumpBridgeFile = QDir::currentPath() + QStringLiteral("/jumpbridges.txt");
     // The intel map's drawing, in graphicsViewMap.
     IntelMapScene *mapScene = nullptr;
     // The locations, in the status bar.

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "chatlogfixture.h"
-#include "intel/distancealert.h"
+#include "intel/characterreach.h"
 #include "mainwindow.h"
 #include "speech/alertspeech.h"
 #include "testsandbox.h"
@@ -355,6 +355,10 @@ void tst_Alerts::distanceAlerts()
 
     report(window, QStringLiteral("Sobaseki +3 red"));
     report(window, QStringLiteral("Amarr +10"));
+    // A clear beside a report; a system said a moment ago beside a farther one.
+    report(window, QStringLiteral("Sobaseki clr, Urlen +3"));
+    report(window, QStringLiteral("Perimeter +1"));
+    report(window, QStringLiteral("Perimeter, Hykkota +5"));
     // She jumps; the next report is measured from there.
     const QString local = QDir(sandbox->chatLogPath())
                                   .entryList({QStringLiteral("Local_*")}, QDir::Files)
@@ -371,7 +375,9 @@ void tst_Alerts::distanceAlerts()
     report(window, QStringLiteral("Sobaseki again, and Perimeter"));
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
              QStringList({QStringLiteral("red,hostile"), QStringLiteral("Sobaseki, 1 jump"),
-                          QStringLiteral("Jita, 1 jump"), QStringLiteral("Perimeter, in system")}));
+                          QStringLiteral("Urlen, 2 jumps"), QStringLiteral("Perimeter, 1 jump"),
+                          QStringLiteral("Hykkota, 3 jumps"), QStringLiteral("Jita, 1 jump"),
+                          QStringLiteral("Perimeter, in system")}));
 }
 
 // Off, the window does what it did before there were distance alerts.
@@ -391,7 +397,7 @@ void tst_Alerts::distanceAlertsOff()
 
     setRange(window, 3);
     QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
-    setRange(window, DistanceAlert::off);
+    setRange(window, CharacterReach::off);
     QCOMPARE(locationsShown(window), QString());
     report(window, QStringLiteral("Jita red again"));
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),

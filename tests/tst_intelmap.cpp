@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFile>
 #include <QGraphicsView>
 #include <QJsonArray>
 #include <QLabel>
@@ -30,6 +31,7 @@ private slots:
 
     void shownMapReadsLocations();
     void reportsLightTheMap();
+    void morningsFileLightsNothing();
     void locationSetByHand();
     void shownMapIsRemembered();
 
@@ -161,6 +163,14 @@ void tst_IntelMap::reportsLightTheMap()
     QCOMPARE(lit(window), QStringList({"Maurasi=reported", "Perimeter=reported"}));
     report(window, "18:47:00", "Maurasi clr");
     QCOMPARE(lit(window), QStringList({"Maurasi=cleared", "Perimeter=reported"}));
+    // A clear and a report in one line; the player's own report.
+    report(window, "18:47:30", "Perimeter clr, Urlen +3");
+    QCOMPARE(lit(window), QStringList({"Maurasi=cleared", "Perimeter=cleared", "Urlen=reported"}));
+    QVERIFY(sandbox->appendChatLog(intelFile, chat("18:48:00", "Kara Voss", "Sobaseki +5")));
+    QVERIFY(WindowProbe::poll(&window));
+    QCOMPARE(lit(window),
+             QStringList({"Maurasi=cleared", "Perimeter=cleared", "Sobaseki=reported",
+                          "Urlen=reported"}));
     const auto *view = window.findChild<QGraphicsView *>(QStringLiteral("graphicsViewMap"));
     QVERIFY(WindowProbe::sceneItems(view->scene())
                     .contains(QJsonArray{"Maurasi", "cleared",
@@ -170,8 +180,39 @@ void tst_IntelMap::reportsLightTheMap()
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()), QStringList());
 }
 
+// A channel not written to since the morning: its newest lines are hours old, however close they
+// are to each other, and none of them lights the map.
+void tst_IntelMap::morningsFileLightsNothing()
+{
+    writeLocal(entered("Jita"));
+    QVERIFY(sandbox->writeChatLog(intelFile,
+                                  ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"))
+                                          + chat("08:10:00", "Scout", QStringLiteral("Urlen +5"))
+                                          + chat("08:12:00", "Scout", QStringLiteral("o7"))));
+    {
+        QFile file(sandbox->chatLogPath() + u'/' + intelFile);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-9 * 3600),
+                                 QFileDevice::FileModificationTime));
+    }
+    MainWindow window(sandbox->chatLogs());
+    showMap(window);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    QVERIFY(WindowProbe::addChannel(&window, QStringLiteral("Intel")));
+    QVERIFY(WindowProbe::poll(&window));
+    QTRY_VERIFY(WindowProbe::logMessages(&window).contains(
+            QStringLiteral("New content in Intel: ")
+            + ChatLogFixture::readLine(Format::Client,
+                                       QStringLiteral("[ 2024.03.15 08:12:00 ] Scout > o7"))));
+    QCOMPARE(lit(window), QStringList());
+    // What comes now lights it.
+    report(window, "17:15:00", "Urlen +1");
+    QCOMPARE(lit(window), QStringList{"Urlen=reported"});
+}
+
 // For a client whose logs tell nothing: a system's menu places a character, who is then measured
-// from there, until the character's Local log names a system.
+// from there, until the character's Local log names a system. "me", placed before any log names a
+// character, passes to the first one named.
 void tst_IntelMap::locationSetByHand()
 {
     QVERIFY(sandbox->writeChatLog(
@@ -192,17 +233,22 @@ void tst_IntelMap::locationSetByHand()
             QStringLiteral("Location: me in Jita, set by hand")));
     report(window, "18:47:00", "Perimeter +1");
 
-    // Kara's client starts, and its Local log says nothing yet: she can be placed by hand too.
+    // Kara's client starts, and its Local log says nothing yet: she is where "me" was, and can be
+    // placed by hand in turn.
     writeLocal(QByteArray());
     QVERIFY(WindowProbe::poll(&window));
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    QVERIFY(!WindowProbe::chooseFromItemMenu(view, QStringLiteral("Sobaseki"),
+                                             QStringLiteral("Set me here")));
     QVERIFY(WindowProbe::chooseFromItemMenu(view, QStringLiteral("Sobaseki"),
                                             QStringLiteral("Set Kara Voss here")));
-    QCOMPARE(locationsShown(window), QStringLiteral("Kara Voss: Sobaseki \u00b7 me: Jita"));
+    QCOMPARE(locationsShown(window), QStringLiteral("Kara Voss: Sobaseki"));
     QVERIFY(sandbox->appendChatLog(localFile, entered("Perimeter")));
     QVERIFY(WindowProbe::poll(&window));
-    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Perimeter \u00b7 me: Jita"));
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Perimeter"));
+    report(window, "18:48:00", "Jita +2");
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList{QStringLiteral("Perimeter, 1 jump")});
+             QStringList({QStringLiteral("Perimeter, 1 jump"), QStringLiteral("Jita, 1 jump")}));
 }
 
 // The map shown, and the window sized for it, stay so at the next start. The size fits the

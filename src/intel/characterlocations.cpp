@@ -358,14 +358,14 @@ void CharacterLocations::continueSearches()
         searchTimer.start();
 }
 
-QList<CharacterLocations::Location> CharacterLocations::locations() const
+QList<Locations::Location> CharacterLocations::locations() const
 {
-    QList<Location> known;
+    QList<Locations::Location> known;
     for (const auto &[id, character] : characters) {
         if (!character.system.isEmpty())
             known.append({character.name, character.system});
     }
-    std::sort(known.begin(), known.end(), [](const Location &a, const Location &b) {
+    std::sort(known.begin(), known.end(), [](const auto &a, const auto &b) {
         return a.character.compare(b.character, Qt::CaseInsensitive) < 0;
     });
     return known;

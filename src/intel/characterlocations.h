@@ -4,6 +4,7 @@
 #ifndef CHARACTERLOCATIONS_H
 #define CHARACTERLOCATIONS_H
 
+#include "intel/locations.h"
 #include "logs/chatlogtail.h"
 
 #include <QDateTime>
@@ -48,12 +49,6 @@ class CharacterLocations : public QObject
     Q_OBJECT
 
 public:
-    struct Location
-    {
-        QString character;
-        QString system;
-    };
-
     // A backward read takes this many bytes of its log at a time (two at the least).
     static constexpr qint64 defaultSliceSize = 256 * 1024;
 
@@ -64,8 +59,9 @@ public:
     // newest, whose session has ended, and what is new in them. Cheap when nothing changed.
     void poll(const DirectoryListing &listing, const QDateTime &now);
 
-    // The characters whose location is known, by name.
-    QList<Location> locations() const;
+    // What the logs say of the characters whose location they know, by name; intel goes by
+    // Locations, which lays the locations set by hand over it.
+    QList<Locations::Location> locations() const;
     // Whether a backward read is still going on.
     bool isSearching() const;
 

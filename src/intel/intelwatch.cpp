@@ -3,26 +3,35 @@
 
 #include "intel/intelwatch.h"
 #include "intel/characterlocations.h"
-#include "intel/jumpbridges.h"
+#include "intel/distancealert.h"
+#include "intel/intelreader.h"
 #include "intel/wordlist.h"
 #include "logs/chatline.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
-
-#include <algorithm>
 
 IntelWatch::IntelWatch(QObject *parent, const QString &mapPath)
     : QObject(parent)
     , mapPath(mapPath)
-{ }
+{
+    connect(&located, &Locations::message, this, &IntelWatch::message);
+    connect(&located, &Locations::locationChanged, this,
+            [this](const QString &character, const QString &system) {
+                reach.setLocation(character, system);
+                rangeChanged();
+                emit locationsChanged(located.text());
+            });
+    connect(&bridges, &JumpBridgeFile::message, this, &IntelWatch::message);
+    connect(&bridges, &JumpBridgeFile::changed, this, [this] {
+        reach.mapChanged();
+        rangeChanged();
+        emit jumpBridgesChanged();
+    });
+}
 
 IntelWatch::~IntelWatch() = default;
 
 void IntelWatch::setRange(int jumps)
 {
-    rangeJumps = qMax(jumps, DistanceAlert::off);
+    reach.setRange(jumps);
     run();
 }
 
@@ -32,48 +41,64 @@ void IntelWatch::setMapShown(bool shown)
     run();
 }
 
+void IntelWatch::setJumpBridgeFile(const QString &path)
+{
+    bridges.setPath(path);
+    if (isOn())
+        bridges.check();
+}
+
 void IntelWatch::run()
 {
-    if (rangeJumps == DistanceAlert::off && !mapShown) {
+    if (reach.range() == CharacterReach::off && !mapShown) {
         stop();
         return;
     }
-    if (!alert)
+    if (!reader)
         start();
     if (mapShown && layout.isEmpty() && layout.error().isEmpty()) {
         layout = RegionLayout::load(RegionLayout::builtInPath, map);
         if (layout.isEmpty())
             emit message(QStringLiteral("Failed to load the map's drawings: ") + layout.error());
+        setShownRegion(shownRegion);
     }
-    alert->setRange(rangeJumps);
+    rangeChanged();
+}
+
+// The systems within range have changed, or may have.
+void IntelWatch::rangeChanged()
+{
+    if (reader)
+        reader->setWithinRange(reach.withinRange().values());
     emit distancesChanged();
 }
 
 void IntelWatch::start()
 {
-    // Loaded while no alert refers to it.
+    // Loaded while nothing refers to its systems.
     if (map.isEmpty()) {
         map = StarMap::load(mapPath);
         if (map.isEmpty())
             emit message(QStringLiteral("Failed to load the map: ") + map.error());
     }
-    // The rule keeps what it needs of the word lists.
+    // The reader keeps what it needs of the word lists.
     const auto load = [this](const QString &path) {
         WordList list = WordList::load(path);
         if (list.isEmpty())
             emit message(QStringLiteral("Failed to load the word list: ") + list.error());
         return list;
     };
-    alert = std::make_unique<DistanceAlert>(map, load(WordList::commonWordsPath),
-                                            load(WordList::shipNamesPath));
-    checkJumpBridges();
+    reader = std::make_unique<IntelReader>(map, load(WordList::commonWordsPath),
+                                           load(WordList::shipNamesPath));
+    alert = std::make_unique<DistanceAlert>(map, reach);
+    setShownRegion(shownRegion);
+    bridges.check();
     localLogs = new CharacterLocations(this);
     connect(localLogs, &CharacterLocations::characterFound, this, [this](const QString &name) {
-        alert->addOwnCharacter(name);
-        if (!known.contains(name))
-            known.append(name);
+        reader->addOwnCharacter(name);
+        located.logNames(name);
     });
-    connect(localLogs, &CharacterLocations::locationChanged, this, &IntelWatch::showLocation);
+    connect(localLogs, &CharacterLocations::locationChanged, &located, &Locations::logSays);
     connect(localLogs, &CharacterLocations::fileFailed, this, [this](const QString &path) {
         emit message(QStringLiteral("Failed to open file: ") + path);
     });
@@ -81,21 +106,18 @@ void IntelWatch::start()
 
 void IntelWatch::stop()
 {
-    if (!alert)
+    if (!reader)
         return;
     delete localLogs;
     localLogs = nullptr;
     alert.reset();
-    map.setJumpBridges({});
-    bridgesRead.reset();
+    reader.reset();
+    bridges.forget();
     systemReports.clear();
-    historyEnds.clear();
-    known.clear();
-    byHand.clear();
-    followedCharacter.clear();
-    followed = -1;
-    const bool wereLocated = !located.isEmpty();
+    history.clear();
+    const bool wereLocated = !located.all().isEmpty();
     located.clear();
+    reach.clear();
     if (wereLocated)
         emit locationsChanged(QString());
     emit distancesChanged();
@@ -103,167 +125,72 @@ void IntelWatch::stop()
 
 void IntelWatch::poll(const DirectoryListing &listing, const QDateTime &now)
 {
-    if (localLogs)
-        localLogs->poll(listing, now);
+    if (!localLogs)
+        return;
+    localLogs->poll(listing, now);
+    bridges.check();
 }
 
-void IntelWatch::checkJumpBridges()
+void IntelWatch::setShownRegion(const QString &region)
 {
-    if (!alert || bridgeFile.isEmpty())
+    shownRegion = region;
+    if (!reader)
         return;
-    const QFileInfo info(bridgeFile);
-    const FileStamp stamp{info.exists(), info.size(), info.lastModified()};
-    if (bridgesRead == stamp || (!bridgesRead && !stamp.exists))
-        return;
-    readJumpBridges(stamp);
-}
-
-void IntelWatch::readJumpBridges(const FileStamp &stamp)
-{
-    const bool wasRead = bridgesRead && bridgesRead->exists;
-    bridgesRead = stamp;
-    QList<std::pair<int, int>> bridges;
-    QFile file(bridgeFile);
-    if (!stamp.exists) {
-        if (wasRead)
-            emit message(QStringLiteral("Jump bridges: none, %1 is gone").arg(bridgeFile));
-    } else if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        emit message(QStringLiteral("Failed to open jump bridge file: ") + bridgeFile);
-    } else {
-        // UTF-8, or UTF-16 with its byte-order mark, as alert.list.
-        const JumpBridges parsed = JumpBridges::parse(QTextStream(&file).readAll(), map);
-        for (const JumpBridges::SkippedLine &line : parsed.skipped) {
-            emit message(QStringLiteral("Skipped line %1 of %2: %3")
-                                 .arg(line.number)
-                                 .arg(bridgeFile, line.text));
-        }
-        for (const JumpBridges::Bridge &bridge : parsed.bridges)
-            bridges.append({bridge.from, bridge.to});
-        emit message(
-                QStringLiteral("Jump bridges: %1 from %2").arg(bridges.size()).arg(bridgeFile));
+    QList<int> shown;
+    if (const RegionLayout::Drawing *drawing = layout.drawing(region)) {
+        for (const RegionLayout::Box &box : drawing->boxes)
+            shown.append(box.system);
     }
-    map.setJumpBridges(bridges);
-    alert->mapChanged();
-    emit distancesChanged();
+    reader->setShown(shown);
 }
 
-QString IntelWatch::textFor(QStringView channel, QStringView line, Clock::time_point now)
+void IntelWatch::historyRead(const QString &channel, QStringView newestLine,
+                             const QDateTime &written, const QDateTime &nowOnThePc,
+                             Clock::time_point now)
 {
-    return alert ? alert->textFor(channel, line, now) : QString();
+    if (reader)
+        history.historyRead(channel, newestLine, written, nowOnThePc, now);
 }
 
-void IntelWatch::historyEndsWith(const QString &channel, QStringView newestLine,
-                                 Clock::time_point now)
+QString IntelWatch::take(const QString &channel, QStringView line, bool inHistory, bool speaking,
+                         Clock::time_point now)
 {
-    if (alert)
-        historyEnds.insert(channel, {ChatLine::timeOf(newestLine), now});
-}
-
-void IntelWatch::light(const QString &channel, QStringView line, bool history,
-                       Clock::time_point now)
-{
-    if (!alert)
-        return;
-    const std::optional<DistanceAlert::Reading> reading = alert->read(channel, line);
-    if (!reading || reading->kind == DistanceAlert::Kind::Question || reading->systems.isEmpty())
-        return;
-    const QDateTime time = ChatLine::timeOf(line);
+    if (!reader)
+        return QString();
+    // A history's old lines are told by their time alone, before anything else is read of them.
     Clock::time_point at = now;
-    if (history) {
-        const auto end = historyEnds.constFind(channel);
-        if (end == historyEnds.cend() || !end->newest.isValid() || !time.isValid())
-            return;
-        const std::chrono::milliseconds age(time.msecsTo(end->newest));
-        if (age >= SystemReports::fadeTime)
-            return;
-        at = end->readAt - std::max(age, std::chrono::milliseconds(0));
+    if (inHistory) {
+        const std::optional<Clock::time_point> came = history.cameAt(channel, line);
+        if (!came)
+            return QString();
+        at = *came;
     }
+    const std::optional<IntelReader::Reading> reading = reader->read(channel, line);
+    if (!reading)
+        return QString();
+    const QDateTime time = ChatLine::timeOf(line);
     const SystemReports::Entry entry{at, time.isValid() ? time.toString(u"HH:mm:ss") : QString(),
                                      reading->sender.toString(), reading->message.toString(),
-                                     reading->kind == DistanceAlert::Kind::Clear};
-    for (const int system : reading->systems)
-        systemReports.add(system, entry);
-    emit reportsChanged(reading->systems);
+                                     false};
+    QList<int> lit;
+    for (const IntelReader::System &named : reading->systems) {
+        if (named.kind == IntelReader::Kind::Question || !(named.inRange || named.onMap))
+            continue;
+        SystemReports::Entry kept = entry;
+        kept.clear = named.kind == IntelReader::Kind::Clear;
+        systemReports.add(named.system, kept);
+        lit.append(named.system);
+    }
+    if (!lit.isEmpty())
+        emit reportsChanged(lit);
+    // A report that the file held before it was read is old news.
+    if (inHistory || !speaking)
+        return QString();
+    return alert->textFor(*reading, now);
 }
 
 void IntelWatch::setLocationByHand(const QString &character, const QString &system)
 {
-    if (alert)
-        setLocation(character, system, true);
-}
-
-void IntelWatch::showLocation(const QString &character, const QString &system)
-{
-    // What the Local log says ends a location set by hand; that it knows none does not.
-    if (system.isEmpty() && byHand.contains(character))
-        return;
-    setLocation(character, system, false);
-}
-
-void IntelWatch::setLocation(const QString &character, const QString &system, bool setByHand)
-{
-    if (setByHand)
-        byHand.insert(character);
-    else
-        byHand.remove(character);
-    if (!known.contains(character))
-        known.append(character);
-    alert->setLocation(character, system);
-    if (system.isEmpty()) {
-        located.remove(character);
-        emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
-        if (followedCharacter == character) {
-            followedCharacter.clear();
-            followed = -1;
-            for (const Location &other : locations()) {
-                if (map.indexOfName(other.system) >= 0) {
-                    followedCharacter = other.character;
-                    followed = map.indexOfName(other.system);
-                    break;
-                }
-            }
-        }
-    } else {
-        located.insert(character, system);
-        if (map.indexOfName(system) >= 0) {
-            followedCharacter = character;
-            followed = map.indexOfName(system);
-        }
-        QString text = QStringLiteral("Location: %1 in %2").arg(character, system);
-        if (map.indexOfName(system) < 0)
-            text += QStringLiteral(", not on the map");
-        if (setByHand)
-            text += QStringLiteral(", set by hand");
-        emit message(text);
-    }
-    QStringList shown;
-    for (const Location &location : locations())
-        shown.append(location.character + QStringLiteral(": ") + location.system);
-    emit locationsChanged(shown.join(QStringLiteral(" \u00b7 ")));
-    emit distancesChanged();
-}
-
-QList<IntelWatch::Location> IntelWatch::locations() const
-{
-    QList<Location> all;
-    for (auto it = located.cbegin(); it != located.cend(); ++it)
-        all.append({it.key(), it.value()});
-    std::sort(all.begin(), all.end(), [](const Location &a, const Location &b) {
-        return a.character.compare(b.character, Qt::CaseInsensitive) < 0;
-    });
-    return all;
-}
-
-QStringList IntelWatch::characters() const
-{
-    QStringList names = known;
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
-    return names;
-}
-
-QSet<int> IntelWatch::withinRange() const
-{
-    return alert ? alert->withinRange() : QSet<int>();
+    if (isOn())
+        located.setByHand(character, system);
 }

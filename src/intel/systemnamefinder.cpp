@@ -29,16 +29,29 @@ static bool isDigits(QStringView text)
 }
 
 // The short forms of a folded name, longest first; some may be shorter than three characters.
-static QStringList shortFormsOf(const QString &folded)
+static QStringList shortFormsOfName(const QString &folded)
 {
     const QString bare = withoutDashes(folded);
     return {bare, folded.left(4), bare.left(4), folded.left(3), bare.left(3)};
+}
+
+static bool isPlace(QStringView word)
+{
+    return word == u"in" || word == u"at" || word == u"on";
 }
 
 SystemNameFinder::SystemNameFinder(const StarMap &map, const WordList &commonWords,
                                    const WordList &shipNames)
     : map(map)
 {
+    for (const QString &ship : shipNames.foldedEntries()) {
+        const QList<QStringView> parts = words(ship);
+        if (parts.size() != 1 || parts.first().size() != ship.size())
+            continue;
+        noShortForms.insert(ship);
+        if (!commonWords.containsFolded(ship))
+            ships.insert(ship);
+    }
     names.reserve(map.size());
     for (int index = 0; index < map.size(); ++index) {
         const QString folded = map.system(index).name.toCaseFolded();
@@ -50,60 +63,85 @@ SystemNameFinder::SystemNameFinder(const StarMap &map, const WordList &commonWor
         }
         if (commonWords.containsFolded(folded))
             wordNames.insert(index);
-        for (const QString &form : shortFormsOf(folded)) {
+        else if (noShortForms.contains(folded))
+            shipNamed.insert(index);
+        for (const QString &form : shortFormsOfName(folded)) {
             if (isLetters(form) && commonWords.containsFolded(form))
-                commonStarts.insert(form);
+                noShortForms.insert(form);
         }
-    }
-    for (const QString &ship : shipNames.foldedEntries()) {
-        const QList<QStringView> parts = words(ship);
-        if (parts.size() == 1 && parts.first().size() == ship.size()
-            && !commonWords.containsFolded(ship))
-            ships.insert(ship);
     }
 }
 
-void SystemNameFinder::setNearby(const QList<int> &systems)
+SystemNameFinder::ShortForms SystemNameFinder::shortFormsOf(const QList<int> &systems) const
 {
-    shortForms.clear();
+    ShortForms forms;
     for (const int system : systems) {
-        for (const QString &form : shortFormsOf(map.system(system).name.toCaseFolded())) {
-            if (form.size() < 3 || names.contains(form) || commonStarts.contains(form))
+        for (const QString &form : shortFormsOfName(map.system(system).name.toCaseFolded())) {
+            if (form.size() < 3 || names.contains(form) || noShortForms.contains(form))
                 continue;
-            auto found = shortForms.find(form);
-            if (found == shortForms.end())
-                shortForms.insert(form, system);
+            auto found = forms.find(form);
+            if (found == forms.end())
+                forms.insert(form, system);
             else if (*found != system)
                 *found = ambiguous;
         }
     }
+    return forms;
 }
 
-bool SystemNameFinder::isReportWord(QStringView word) const
+void SystemNameFinder::setWithinRange(const QList<int> &systems)
 {
-    static const QSet<QString> reportWords{QStringLiteral("nv"),       QStringLiteral("red"),
-                                           QStringLiteral("reds"),     QStringLiteral("neut"),
-                                           QStringLiteral("neuts"),    QStringLiteral("hostile"),
-                                           QStringLiteral("hostiles"), QStringLiteral("clr")};
-    if (isDigits(word))
+    rangeForms = shortFormsOf(systems);
+}
+
+void SystemNameFinder::setShown(const QList<int> &systems)
+{
+    shownForms = shortFormsOf(systems);
+}
+
+std::optional<int> SystemNameFinder::countOf(QStringView folded)
+{
+    QStringView digits = folded;
+    if (digits.size() > 1 && digits.endsWith(u'x'))
+        digits.chop(1);
+    else if (digits.size() > 1 && digits.startsWith(u'x'))
+        digits = digits.sliced(1);
+    // A count beyond any fleet's is a number of another kind.
+    if (!isDigits(digits) || digits.size() > 4)
+        return std::nullopt;
+    return digits.toInt();
+}
+
+bool SystemNameFinder::isReportMark(QStringView folded) const
+{
+    static const QSet<QString> marks{
+            QStringLiteral("nv"),       QStringLiteral("red"),   QStringLiteral("reds"),
+            QStringLiteral("neut"),     QStringLiteral("neuts"), QStringLiteral("hostile"),
+            QStringLiteral("hostiles"), QStringLiteral("clr"),   QStringLiteral("clear")};
+    if (countOf(folded))
         return true;
-    if (word.size() > 1 && (word.endsWith(u'x') || word.startsWith(u'x'))
-        && isDigits(word.endsWith(u'x') ? word.chopped(1) : word.sliced(1)))
-        return true;
-    const QString text = word.toString();
-    return reportWords.contains(text) || ships.contains(text);
+    const QString text = folded.toString();
+    return marks.contains(text) || ships.contains(text);
 }
 
 bool SystemNameFinder::isReported(const QList<QStringView> &parts, qsizetype at,
                                   qsizetype length) const
 {
-    if (at + length < parts.size() && isReportWord(parts[at + length]))
+    if (at + length < parts.size() && isReportMark(parts[at + length]))
         return true;
-    if (at >= 1 && isReportWord(parts[at - 1]))
+    if (at >= 1 && isReportMark(parts[at - 1]))
         return true;
-    const QStringView before = at >= 1 ? parts[at - 1] : QStringView();
-    return at >= 2 && (before == u"in" || before == u"at" || before == u"on")
-            && isReportWord(parts[at - 2]);
+    return at >= 2 && isPlace(parts[at - 1]) && isReportMark(parts[at - 2]);
+}
+
+bool SystemNameFinder::isShipNamedReported(const QList<QStringView> &parts, qsizetype at) const
+{
+    if (at >= 1 && countOf(parts[at - 1]))
+        return false;
+    if (at >= 1 && isPlace(parts[at - 1]))
+        return true;
+    return at + 1 < parts.size() && isReportMark(parts[at + 1])
+            && !ships.contains(parts[at + 1].toString());
 }
 
 QList<QStringView> SystemNameFinder::words(QStringView message)
@@ -133,13 +171,16 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
     const QString folded = message.toString().toCaseFolded();
     const QList<QStringView> parts = words(folded);
     QList<Mention> found;
-    const auto mention = [&](int system, qsizetype next) {
-        const bool gate = next < parts.size() && parts[next] == u"gate";
-        for (const Mention &earlier : std::as_const(found)) {
-            if (earlier.system == system)
+    const auto mention = [&](int system, qsizetype at, qsizetype length, bool inRange, bool onMap) {
+        for (Mention &earlier : found) {
+            if (earlier.system == system) {
+                earlier.inRange = earlier.inRange || inRange;
+                earlier.onMap = earlier.onMap || onMap;
                 return;
+            }
         }
-        found.append({system, gate});
+        const bool gate = at + length < parts.size() && parts[at + length] == u"gate";
+        found.append({system, gate, at, length, inRange, onMap});
     };
     for (qsizetype i = 0; i < parts.size();) {
         int system = -1;
@@ -158,14 +199,23 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
                 }
             }
         }
-        if (system < 0) {
-            const QString word = parts[i].toString();
+        const QString word = parts[i].toString();
+        if (system < 0)
             system = names.value(word, -1);
-            if (system < 0)
-                system = shortForms.value(word, ambiguous);
+        if (system >= 0) {
+            const bool counts = wordNames.contains(system) ? isReported(parts, i, length)
+                    : shipNamed.contains(system)           ? isShipNamedReported(parts, i)
+                                                           : true;
+            if (counts)
+                mention(system, i, length, true, true);
+        } else {
+            const int inRange = rangeForms.value(word, ambiguous);
+            const int shown = shownForms.value(word, ambiguous);
+            if (inRange >= 0)
+                mention(inRange, i, 1, true, shown == inRange);
+            if (shown >= 0 && shown != inRange)
+                mention(shown, i, 1, false, true);
         }
-        if (system >= 0 && (!wordNames.contains(system) || isReported(parts, i, length)))
-            mention(system, i + length);
         i += length;
     }
     return found;

@@ -20,12 +20,11 @@ IntelMapScene::IntelMapScene(const IntelWatch &intel, QObject *parent,
     , intel(intel)
     , clock(std::move(clock))
 {
-    // The painting of items is what takes time; the index would cost more than it saves.
-    setItemIndexMethod(NoIndex);
     refreshTimer.setInterval(refreshInterval);
     connect(&refreshTimer, &QTimer::timeout, this, &IntelMapScene::refresh);
     connect(&intel, &IntelWatch::reportsChanged, this, &IntelMapScene::updateReports);
     connect(&intel, &IntelWatch::distancesChanged, this, &IntelMapScene::updateLocations);
+    connect(&intel, &IntelWatch::jumpBridgesChanged, this, &IntelMapScene::drawJumpBridges);
     showDrawing();
 }
 
@@ -39,7 +38,7 @@ void IntelMapScene::setRegion(const QString &region)
 void IntelMapScene::showDrawing()
 {
     QString region = picked;
-    const int followed = intel.followedSystem();
+    const int followed = intel.locations().followedSystem();
     if (region.isEmpty() && followed >= 0)
         region = intel.starMap().system(followed).region;
     const RegionLayout::Drawing *drawing
@@ -48,13 +47,13 @@ void IntelMapScene::showDrawing()
         return;
     clear();
     systemItems.clear();
+    bridgeLines = nullptr;
     refreshTimer.stop();
     textShown = !drawing;
     if (drawing) {
         shown = drawing->region;
         build(*drawing);
         updateLocations();
-
     } else {
         shown.clear();
         auto *text = addSimpleText(noLocationText);
@@ -83,21 +82,11 @@ void IntelMapScene::build(const RegionLayout::Drawing &drawing)
     QPen gatePen(QColor(0x80, 0x80, 0x80), 1);
     gatePen.setCosmetic(true);
     addPath(gates, gatePen)->setZValue(-1);
-    // The jump bridges between the drawing's systems, one of them the region's, each once.
-    QPainterPath bridges;
-    for (const RegionLayout::Box &box : drawing.boxes) {
-        for (const int to : map.jumpBridgeEnds(box.system)) {
-            const SystemItem *other = systemItems.value(to);
-            const bool drawnFromThere = map.system(to).region == drawing.region && to < box.system;
-            if (!other || box.neighbour || drawnFromThere)
-                continue;
-            bridges.moveTo(box.centre);
-            bridges.lineTo(other->pos());
-        }
-    }
     QPen bridgePen(QColor(0x3c, 0x6e, 0xc8), 1.5, Qt::DashLine);
     bridgePen.setCosmetic(true);
-    addPath(bridges, bridgePen)->setZValue(-1);
+    bridgeLines = addPath(QPainterPath(), bridgePen);
+    bridgeLines->setZValue(-1);
+    drawJumpBridges();
     auto *title = addSimpleText(drawing.region);
     QFont font = title->font();
     font.setPixelSize(16);
@@ -106,6 +95,27 @@ void IntelMapScene::build(const RegionLayout::Drawing &drawing)
     const QRectF systems = itemsBoundingRect();
     title->setPos(systems.left(), systems.top() - 28);
     setSceneRect(itemsBoundingRect().adjusted(-20, -20, 20, 20));
+}
+
+// The jump bridges between the drawing's systems, one of them the region's, each once.
+void IntelMapScene::drawJumpBridges()
+{
+    if (!bridgeLines)
+        return;
+    const StarMap &map = intel.starMap();
+    QPainterPath bridges;
+    for (auto it = systemItems.cbegin(); it != systemItems.cend(); ++it) {
+        const bool ofTheRegion = map.system(it.key()).region == shown;
+        for (const int to : map.jumpBridgeEnds(it.key())) {
+            const SystemItem *other = systemItems.value(to);
+            const bool drawnFromThere = map.system(to).region == shown && to < it.key();
+            if (!other || !ofTheRegion || drawnFromThere)
+                continue;
+            bridges.moveTo(it.value()->pos());
+            bridges.lineTo(other->pos());
+        }
+    }
+    bridgeLines->setPath(bridges);
 }
 
 void IntelMapScene::updateReports(const QList<int> &systems)
@@ -121,9 +131,9 @@ void IntelMapScene::updateReports(const QList<int> &systems)
         for (const SystemReports::Entry &entry : reports.recent(system))
             lines.append(QStringLiteral("%1 %2 > %3").arg(entry.time, entry.sender, entry.message));
         item->setToolTip(lines.join(u'\n'));
-        if (reports.state(system, now) != SystemReports::State::None && !refreshTimer.isActive())
-            refreshTimer.start();
     }
+    if (!refreshTimer.isActive() && reports.isFading(now))
+        refreshTimer.start();
 }
 
 void IntelMapScene::updateLocations()
@@ -134,7 +144,7 @@ void IntelMapScene::updateLocations()
         return;
     const StarMap &map = intel.starMap();
     QHash<int, QStringList> characters;
-    for (const IntelWatch::Location &location : intel.locations())
+    for (const Locations::Location &location : intel.locations().all())
         characters[map.indexOfName(location.system)].append(location.character);
     const QSet<int> within = intel.withinRange();
     for (SystemItem *item : std::as_const(systemItems)) {
@@ -149,13 +159,9 @@ void IntelMapScene::refresh()
 {
     const Clock::time_point now = clock();
     const SystemReports &reports = intel.reports();
-    bool fading = false;
-    for (SystemItem *item : std::as_const(systemItems)) {
-        const SystemReports::State state = reports.state(item->system(), now);
-        item->setReport(state, reports.fade(item->system(), now));
-        fading = fading || state != SystemReports::State::None;
-    }
-    if (!fading)
+    for (SystemItem *item : std::as_const(systemItems))
+        item->setReport(reports.state(item->system(), now), reports.fade(item->system(), now));
+    if (!reports.isFading(now))
         refreshTimer.stop();
 }
 

@@ -14,7 +14,7 @@
 #include <functional>
 
 QT_BEGIN_NAMESPACE
-class QGraphicsSimpleTextItem;
+class QGraphicsPathItem;
 QT_END_NAMESPACE
 
 class IntelWatch;
@@ -25,15 +25,16 @@ class SystemItem;
 //
 // Its rules:
 // - It shows the region picked (setRegion()), or, with none picked, the region of the system that
-//   IntelWatch follows (IntelWatch::followedSystem()), from region to region; with neither,
-//   noLocationText in its middle.
+//   IntelWatch's locations follow (Locations::followedSystem()), from region to region; with
+//   neither, noLocationText in its middle.
 // - Each system of the drawing is one SystemItem, the neighbouring regions' too; the gates are
 //   lines under them, the jump bridges dashed ones, and the region's name stands above them.
 // - What IntelWatch tells changes only the items it concerns: a report their fill and state, a
-//   location or the range the names under them and the tint of those within range.
+//   location or the range the names under them and the tint of those within range, a change of
+//   the jump bridges the dashed lines.
 // - Hovering a system shows its last reports, newest first: "18:45:09 Scout > Sobaseki +3".
-// - While a system shown fades, the fills are worked out again every refreshInterval; no timer
-//   runs while none does. The time is the clock's, which tests may give.
+// - While a report fades (SystemReports::isFading()), the fills are worked out again every
+//   refreshInterval; no timer runs while none does. The time is the clock's, which tests may give.
 // - A right-click on a system asks for its menu (systemMenuRequested()); drawingChanged() tells
 //   that another region, or the text, is shown.
 class IntelMapScene : public QGraphicsScene
@@ -64,6 +65,7 @@ protected:
 private:
     void showDrawing();
     void build(const RegionLayout::Drawing &drawing);
+    void drawJumpBridges();
     void updateReports(const QList<int> &systems);
     void updateLocations();
     void refresh();
@@ -74,6 +76,7 @@ private:
     QString shown;
     bool textShown = false;
     QHash<int, SystemItem *> systemItems;
+    QGraphicsPathItem *bridgeLines = nullptr;
     QTimer refreshTimer;
 };
 

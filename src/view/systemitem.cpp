@@ -129,7 +129,7 @@ void SystemItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
 
 QColor SystemItem::securityColour(double security)
 {
-    // The colours of 1.0 down to 0.1, and of 0.0 and below.
+    // The colours of 0.0 and below, then of 0.1 up to 1.0, by tenths.
     static const QColor colours[] = {
             QColor(0xf0, 0x00, 0x00), QColor(0xd7, 0x30, 0x00), QColor(0xf0, 0x48, 0x00),
             QColor(0xf0, 0x60, 0x00), QColor(0xd7, 0x77, 0x00), QColor(0xef, 0xef, 0x00),

@@ -132,14 +132,17 @@ bool onlyLetters(const QString &text)
 
 bool isCount(const QString &word)
 {
-    static const QRegularExpression count(QStringLiteral("^(x?[0-9]+|[0-9]+x)$"));
+    static const QRegularExpression count(QStringLiteral("^(x?[0-9]{1,4}|[0-9]{1,4}x)$"));
     return count.match(word).hasMatch();
 }
+
+enum class Kind { Report, Clear, Question };
 
 struct Mention
 {
     int system;
     bool gate;
+    Kind kind = Kind::Report;
 };
 
 // Which systems a message names, by the README's rules.
@@ -164,7 +167,7 @@ public:
         for (const QString &form :
              {bare, folded.left(4), bare.left(4), folded.left(3), bare.left(3)}) {
             if (form.size() >= 3 && !forms.contains(form) && map.index(form) < 0
-                && !(onlyLetters(form) && common.contains(form)))
+                && !(onlyLetters(form) && common.contains(form)) && !ships.contains(form))
                 forms.append(form);
         }
         return forms;
@@ -188,8 +191,8 @@ public:
 
     bool isReportWord(const QString &word) const
     {
-        static const QSet<QString> words{"nv",    "red",     "reds",     "neut",
-                                         "neuts", "hostile", "hostiles", "clr"};
+        static const QSet<QString> words{"nv",      "red",      "reds", "neut", "neuts",
+                                         "hostile", "hostiles", "clr",  "clear"};
         return isCount(word) || words.contains(word)
                 || (ships.contains(word) && !common.contains(word));
     }
@@ -216,12 +219,79 @@ public:
                         && isReportWord(words[i - 2]));
             if (system >= 0 && length == 1 && common.contains(words[i]) && !reported)
                 system = -1;
+            // A system named like a ship: a mark after it that is no ship, or a place word before.
+            if (system >= 0 && length == 1 && ships.contains(words[i])) {
+                const bool afterCount = i >= 1 && isCount(words[i - 1]);
+                const bool markAfter = i + 1 < words.size() && isReportWord(words[i + 1])
+                        && !ships.contains(words[i + 1]);
+                const bool placed = i >= 1 && QStringList{"in", "at", "on"}.contains(words[i - 1]);
+                if (afterCount || !(markAfter || placed))
+                    system = -1;
+            }
             const bool known = std::any_of(found.cbegin(), found.cend(),
                                            [&](const Mention &m) { return m.system == system; });
             if (system >= 0 && !known)
                 found.append({system, i + length < words.size() && words[i + length] == u"gate"});
             i += length;
         }
+        return found;
+    }
+
+    // The systems of a whole message, each with the kind of the part of the message that names it
+    // first, as the README parts a line.
+    QList<Mention> read(const QString &message) const
+    {
+        QStringList parts{QString()};
+        QList<std::optional<Kind>> kinds;
+        for (const QChar c : message) {
+            if (!QStringLiteral(",;.!?").contains(c)) {
+                parts.last() += c;
+                continue;
+            }
+            kinds.append(c == u'?' ? std::optional<Kind>(Kind::Question) : std::nullopt);
+            parts.append(QString());
+        }
+        kinds.append(std::nullopt);
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            if (kinds[p])
+                continue;
+            const QStringList words = wordsOf(parts[p]);
+            bool clear = false;
+            bool report = false;
+            for (qsizetype k = 0; k < words.size(); ++k) {
+                const bool clearWord = words[k] == u"clr" || words[k] == u"clear";
+                if (words[k] == u"status")
+                    kinds[p] = Kind::Question;
+                else if (clearWord && k > 0 && words[k - 1] == u"not")
+                    report = true;
+                else if (clearWord)
+                    clear = true;
+                else if (isReportWord(words[k]))
+                    report = true;
+            }
+            if (!kinds[p] && (clear || report))
+                kinds[p] = clear ? Kind::Clear : Kind::Report;
+        }
+        const QList<std::optional<Kind>> own = kinds;
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            for (qsizetype q = p + 1; q < parts.size() && !kinds[p]; ++q)
+                kinds[p] = own[q];
+            for (qsizetype q = p - 1; q >= 0 && !kinds[p]; --q)
+                kinds[p] = own[q];
+        }
+        QList<Mention> found;
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            for (Mention mention : find(parts[p])) {
+                const bool known = std::any_of(found.cbegin(), found.cend(), [&](const Mention &m) {
+                    return m.system == mention.system;
+                });
+                mention.kind = kinds[p].value_or(Kind::Report);
+                if (!known)
+                    found.append(mention);
+            }
+        }
+        if (std::any_of(found.cbegin(), found.cend(), [](const Mention &m) { return !m.gate; }))
+            found.removeIf([](const Mention &m) { return m.gate; });
         return found;
     }
 
@@ -279,6 +349,8 @@ private:
     template<typename T> const T &any(const QList<T> &list) { return list[pick(list.size())]; }
 
     void locate(Character &character, int system);
+    // The jumps from the nearest character, or -1 where none reaches it.
+    int nearestJumps(int system) const;
     void updateNearby();
     QString heardFor(const QList<Mention> &mentions, int step, bool *allowed,
                      bool *nearer = nullptr);
@@ -313,6 +385,17 @@ void Generator::locate(Character &character, int system)
     character.jumps = map.distances(system);
 }
 
+int Generator::nearestJumps(int system) const
+{
+    int best = -1;
+    for (const Character &character : characters) {
+        const int away = character.jumps[system];
+        if (away >= 0 && (best < 0 || away < best))
+            best = away;
+    }
+    return best;
+}
+
 void Generator::updateNearby()
 {
     QSet<int> within;
@@ -327,46 +410,55 @@ void Generator::updateNearby()
     finder.setNearby(nearby);
 }
 
-// What is heard of a report that names these systems at this step: the nearest within range of a
-// character, from the nearest character, unless it was heard a moment ago and is no nearer now.
-// allowed is false where the outcome would hang on how fast the day is played.
+// What is heard of a report that names these systems at this step: of those it reports within
+// range of a character, the nearest that was not heard a moment ago at no greater distance, from
+// its nearest character. allowed is false where the outcome would hang on how fast the day is
+// played.
 QString Generator::heardFor(const QList<Mention> &mentions, int step, bool *allowed, bool *nearer)
 {
     *allowed = true;
     if (nearer)
         *nearer = false;
-    const bool namesASystem = std::any_of(mentions.cbegin(), mentions.cend(),
-                                          [](const Mention &m) { return !m.gate; });
-    int system = -1;
-    int from = -1;
-    int best = -1;
+    struct Candidate
+    {
+        int system;
+        int from;
+        int jumps;
+    };
+    QList<Candidate> candidates;
     for (const Mention &mention : mentions) {
-        if (namesASystem && mention.gate)
+        if (mention.kind != Kind::Report)
             continue;
+        Candidate best{mention.system, -1, -1};
         for (qsizetype c = 0; c < characters.size(); ++c) {
             const int away = characters[c].jumps[mention.system];
-            if (away >= 0 && away <= range && (best < 0 || away < best)) {
-                system = mention.system;
-                from = int(c);
-                best = away;
-            }
+            if (away >= 0 && away <= range && (best.jumps < 0 || away < best.jumps))
+                best = {mention.system, int(c), away};
         }
+        if (best.from >= 0)
+            candidates.append(best);
     }
-    if (system < 0)
-        return QString();
-    const auto last = lastHeard.constFind(system);
-    if (last != lastHeard.cend() && best >= last->jumps) {
-        *allowed = step - last->step <= quickRepeatSteps;
-        return QString();
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate &a, const Candidate &b) { return a.jumps < b.jumps; });
+    for (const Candidate &candidate : std::as_const(candidates)) {
+        const auto last = lastHeard.constFind(candidate.system);
+        if (last != lastHeard.cend() && candidate.jumps >= last->jumps) {
+            if (step - last->step > quickRepeatSteps) {
+                *allowed = false;
+                return QString();
+            }
+            continue;
+        }
+        if (nearer)
+            *nearer = last != lastHeard.cend();
+        lastHeard.insert(candidate.system, {step, candidate.jumps});
+        QString text = map.names[candidate.system] + QStringLiteral(", ");
+        text += candidate.jumps == 0   ? QStringLiteral("in system")
+                : candidate.jumps == 1 ? QStringLiteral("1 jump")
+                                       : QStringLiteral("%1 jumps").arg(candidate.jumps);
+        return text + QStringLiteral(" from ") + characters[candidate.from].name;
     }
-    if (nearer)
-        *nearer = last != lastHeard.cend();
-    lastHeard.insert(system, {step, best});
-    QString text = map.names[system] + QStringLiteral(", ");
-    text += best == 0   ? QStringLiteral("in system")
-            : best == 1 ? QStringLiteral("1 jump")
-                        : QStringLiteral("%1 jumps").arg(best);
-    return text + QStringLiteral(" from ") + characters[from].name;
+    return QString();
 }
 
 QString Generator::nameForm(int system, bool shortForm, bool *shortened)
@@ -447,9 +539,11 @@ QString Generator::report(int step, QString *heard, bool nearOnly)
         const bool near = nearby.contains(system);
         QString message;
         QList<int> named{system};
+        QList<int> cleared;
         int gate = -1;
         bool shortened = false;
-        switch (near ? pick(10) : 0) {
+        bool besideHushed = false;
+        switch (near ? pick(12) : 0) {
         case 0:
         case 1:
         case 2:
@@ -478,24 +572,62 @@ QString Generator::report(int step, QString *heard, bool nearOnly)
                     + map.names[to] + QStringLiteral(" gate");
             break;
         }
-        default:
+        case 9:
             message = QStringLiteral("%1 on ").arg(1 + pick(5)) + nameForm(system, false)
                     + QStringLiteral(" gate");
             gate = system;
             named.clear();
             break;
+        case 10: {
+            // Another system cleared in the same line, before or after the report.
+            const int other = any(nearby);
+            if (other == system)
+                continue;
+            cleared.append(other);
+            const QString clear = pick(2) ? QStringLiteral(" clr") : QStringLiteral(" clear");
+            message = pick(2) ? nameForm(other, false) + clear + QStringLiteral(", ")
+                            + reportTail(nameForm(system, false))
+                              : reportTail(nameForm(system, false)) + QStringLiteral(", ")
+                            + nameForm(other, false) + clear;
+            break;
+        }
+        default: {
+            // A system heard a moment ago named again, with another one reported after it.
+            QList<int> recent;
+            for (auto it = lastHeard.cbegin(); it != lastHeard.cend(); ++it) {
+                if (step - it->step <= quickRepeatSteps && it.key() != system
+                    && nearby.contains(it.key()))
+                    recent.append(it.key());
+            }
+            if (recent.isEmpty())
+                continue;
+            std::sort(recent.begin(), recent.end());
+            const int hushed = any(recent);
+            named.prepend(hushed);
+            message = nameForm(hushed, false) + QStringLiteral(", ")
+                    + reportTail(nameForm(system, false));
+            besideHushed = true;
+            break;
+        }
         }
         // The day's own reading of the line must find what was meant, or the line is not used.
-        const QList<Mention> mentions = finder.find(message);
+        const QList<Mention> mentions = finder.read(message);
         QList<int> found;
+        QList<int> foundCleared;
         for (const Mention &mention : mentions) {
-            if (!mention.gate)
+            if (mention.kind == Kind::Clear)
+                foundCleared.append(mention.system);
+            else if (mention.kind != Kind::Report)
+                found.append(-1);
+            else if (!mention.gate)
                 found.append(mention.system);
             else if (mention.system != gate)
                 found.append(-1);
         }
         // Compared element by element: Qt 6.4 compares two empty lists through a null pointer.
-        if (!std::equal(found.cbegin(), found.cend(), named.cbegin(), named.cend()))
+        if (!std::equal(found.cbegin(), found.cend(), named.cbegin(), named.cend())
+            || !std::equal(foundCleared.cbegin(), foundCleared.cend(), cleared.cbegin(),
+                           cleared.cend()))
             continue;
         const QHash<int, LastHeard> before = lastHeard;
         bool allowed = true;
@@ -515,6 +647,11 @@ QString Generator::report(int step, QString *heard, bool nearOnly)
         tally.nearerAgain += nearer;
         tally.severalSystems += named.size() > 1;
         tally.gates += gate >= 0;
+        tally.clearsBeside += !cleared.isEmpty();
+        // Heard of the farther one, as the nearer was heard a moment ago.
+        tally.hushedBeside += besideHushed
+                && heard->startsWith(map.names[system] + QStringLiteral(", "))
+                && nearestJumps(named.first()) <= nearestJumps(system);
         return message;
     }
     *heard = QString();
@@ -678,7 +815,7 @@ Day Generator::make(int steps)
             if (message.isEmpty()) {
                 message = chatter();
                 // The day's own reading must find no system in it.
-                if (!finder.find(message).isEmpty() && error.isEmpty())
+                if (!finder.read(message).isEmpty() && error.isEmpty())
                     error = QStringLiteral("the day's own reading finds a system in \"%1\"")
                                     .arg(message);
             }

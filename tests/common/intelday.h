@@ -17,9 +17,10 @@
 //
 // Three characters in three parts of the map (Molden Heath, Delve, Genesis) watch one channel.
 // Each step of the day, which the program takes in one poll, brings some lines: reports in every
-// form scouts use, near and far, repeated at once and after a jump towards them, clears, questions,
-// the characters' own lines, the game's lines, and chatter full of ordinary words that begin or are
-// names of systems in range. On the way, characters jump, one client restarts (new Local and
+// form scouts use, near and far, repeated at once and after a jump towards them, beside a clear of
+// another system and after a system heard a moment ago, clears, questions, the characters' own
+// lines, the game's lines, and chatter full of ordinary words that begin or are names of systems
+// in range. On the way, characters jump, one client restarts (new Local and
 // channel logs), and the range is changed once. The channel's file holds an hour of old reports
 // when it is added, and jumpbridges.txt two bridges of Delve.
 //
@@ -59,6 +60,11 @@ struct Tally
     // Reports heard again at once as the system is nearer than when it was last heard.
     int nearerAgain = 0;
     int clears = 0;
+    // Reports with another system cleared in the same line.
+    int clearsBeside = 0;
+    // Reports heard of a farther system, as the nearer one that the line names first was heard a
+    // moment ago.
+    int hushedBeside = 0;
     int questions = 0;
     int ownLines = 0;
     int gameLines = 0;

@@ -107,7 +107,7 @@ void tst_CharacterLocations::poll(CharacterLocations &locations, const QDateTime
 QStringList tst_CharacterLocations::shown(const CharacterLocations &locations)
 {
     QStringList texts;
-    for (const CharacterLocations::Location &location : locations.locations())
+    for (const Locations::Location &location : locations.locations())
         texts.append(location.character + QStringLiteral(": ") + location.system);
     return texts;
 }

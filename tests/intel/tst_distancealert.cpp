@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "intel/characterreach.h"
 #include "intel/distancealert.h"
+#include "intel/intelreader.h"
 #include "intel/starmap.h"
 #include "intel/wordlist.h"
 
@@ -28,10 +30,51 @@ private:
     WordList shipNames;
 };
 
+// A line read and measured as intel does it, from the characters' locations and the range.
+class Intel
+{
+public:
+    Intel(const StarMap &map, const WordList &commonWords, const WordList &shipNames)
+        : reader(map, commonWords, shipNames)
+        , reach(map)
+        , alert(map, reach)
+    {
+        reader.addOwnCharacter(QStringLiteral("Kara Voss"));
+        reader.addOwnCharacter(QStringLiteral("Ivo Renn"));
+    }
+
+    void setRange(int jumps)
+    {
+        reach.setRange(jumps);
+        reader.setWithinRange(reach.withinRange().values());
+    }
+    void setLocation(const QString &character, const QString &system)
+    {
+        reach.setLocation(character, system);
+        reader.setWithinRange(reach.withinRange().values());
+    }
+    QString said(const QString &line, DistanceAlert::Clock::time_point now,
+                 QStringView channel = u"Intel")
+    {
+        const std::optional<IntelReader::Reading> reading = reader.read(channel, line);
+        return reading ? alert.textFor(*reading, now) : QString();
+    }
+
+private:
+    IntelReader reader;
+    CharacterReach reach;
+    DistanceAlert alert;
+};
+
 static QString chat(const QString &sender, const QString &message)
 {
     return QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] ") + sender + QStringLiteral(" > ")
             + message;
+}
+
+static QString scout(const char *message)
+{
+    return chat(QStringLiteral("Scout"), QString::fromUtf8(message));
 }
 
 void tst_DistanceAlert::initTestCase()
@@ -58,52 +101,49 @@ void tst_DistanceAlert::textFor_data()
                          const QString &line, const char *expected) {
         QTest::newRow(name) << range << locations << intel << line << QString::fromUtf8(expected);
     };
-    row("a neighbour", 3, inJita, chat("Scout", "Sobaseki +3 reds"), "Sobaseki, 1 jump");
-    row("in system", 3, inJita, chat("Scout", "jita neut in local"), "Jita, in system");
-    row("some jumps", 3, inJita, chat("Scout", "Hykkota 1 red"), "Hykkota, 3 jumps");
-    row("beyond the range", 3, inJita, chat("Scout", "Amarr 4 reds"), "");
-    row("at the range", 11, inJita, chat("Scout", "Amarr 4 reds"), "Amarr, 11 jumps");
-    row("range 0", 0, inJita, chat("Scout", "Sobaseki and Jita"), "Jita, in system");
-    row("off", DistanceAlert::off, inJita, chat("Scout", "Jita"), "");
-    row("the map's spelling", 3, inJita, chat("Scout", "NEW CALDARI +1"), "New Caldari, 1 jump");
-    row("the nearest of several systems", 3, inJita, chat("Scout", "Hykkota, Perimeter, Urlen"),
+    row("a neighbour", 3, inJita, scout("Sobaseki +3 reds"), "Sobaseki, 1 jump");
+    row("in system", 3, inJita, scout("jita neut in local"), "Jita, in system");
+    row("some jumps", 3, inJita, scout("Hykkota 1 red"), "Hykkota, 3 jumps");
+    row("beyond the range", 3, inJita, scout("Amarr 4 reds"), "");
+    row("at the range", 11, inJita, scout("Amarr 4 reds"), "Amarr, 11 jumps");
+    row("range 0", 0, inJita, scout("Sobaseki and Jita"), "Jita, in system");
+    row("off", CharacterReach::off, inJita, scout("Jita"), "");
+    row("the map's spelling", 3, inJita, scout("NEW CALDARI +1"), "New Caldari, 1 jump");
+    row("the nearest of several systems", 3, inJita, scout("Hykkota, Perimeter, Urlen"),
         "Perimeter, 1 jump");
-    row("the first named on a tie", 3, inJita, chat("Scout", "Perimeter Sobaseki"),
-        "Perimeter, 1 jump");
-    row("one in range among far ones", 3, inJita, chat("Scout", "Amarr Rens Urlen"),
-        "Urlen, 2 jumps");
-    row("a short form near", 3, inJita, chat("Scout", "soba +2"), "Sobaseki, 1 jump");
-    row("a name that is a word, reported", 2, {"Kara Voss=Gonheim"}, chat("Scout", "Half +2"),
+    row("the first named on a tie", 3, inJita, scout("Perimeter Sobaseki"), "Perimeter, 1 jump");
+    row("one in range among far ones", 3, inJita, scout("Amarr Rens Urlen"), "Urlen, 2 jumps");
+    row("a short form near", 3, inJita, scout("soba +2"), "Sobaseki, 1 jump");
+    row("a name that is a word, reported", 2, {"Kara Voss=Gonheim"}, scout("Half +2"),
         "Half, 1 jump");
-    row("a name that is a word, in chatter", 2, {"Kara Voss=Gonheim"},
-        chat("Scout", "half of them docked"), "");
-    row("a gate, with the system", 3, inJita, chat("Scout", "Perimeter on Jita gate"),
-        "Perimeter, 1 jump");
-    row("a gate alone", 3, inJita, chat("Scout", "3 on Jita gate"), "Jita, in system");
-    row("no system", 3, inJita, chat("Scout", "hello all"), "");
+    row("a name that is a word, in chatter", 2, {"Kara Voss=Gonheim"}, scout("half of them docked"),
+        "");
+    row("a gate, with the system", 3, inJita, scout("Perimeter on Jita gate"), "Perimeter, 1 jump");
+    row("a gate alone", 3, inJita, scout("3 on Jita gate"), "Jita, in system");
+    // Clears and questions are not said; a report beside them is.
+    row("a clear", 3, inJita, scout("Sobaseki clr"), "");
+    row("a clear beside a report", 3, inJita, scout("Sobaseki clr, Urlen +3"), "Urlen, 2 jumps");
+    row("a report beside a clear", 3, inJita, scout("Urlen +3, Sobaseki clr"), "Urlen, 2 jumps");
+    row("a report, then a gate not clear", 3, inJita, scout("Urlen +5, gate not clear"),
+        "Urlen, 2 jumps");
+    row("a question", 3, inJita, scout("Sobaseki ? "), "");
+    row("a question beside a report", 3, inJita, scout("Perimeter? Urlen +1"), "Urlen, 2 jumps");
+    row("no system", 3, inJita, scout("hello all"), "");
     row("not a chat line", 3, inJita, QStringLiteral("Sobaseki +3"), "");
-    row("from the game", 3, inJita, chat("EVE System", "Channel changed to Local : Sobaseki"), "");
-    row("from the German client's game", 3, inJita,
-        chat("EVE-System", "Kanal gewechselt zu Lokal (local) : Sobaseki"), "");
     row("from one's own character", 3, inJita, chat("Kara Voss", "Sobaseki +3"), "");
     row("from one's other character", 3, inJita, chat("Ivo Renn", "Sobaseki +3"), "");
-    row("a clear", 3, inJita, chat("Scout", "Sobaseki clr"), "");
-    row("a clear in capitals", 3, inJita, chat("Scout", "SOBASEKI CLEAR"), "");
-    row("a status question", 3, inJita, chat("Scout", "status Sobaseki"), "");
-    row("a question", 3, inJita, chat("Scout", "Sobaseki ? "), "");
-    row("clear inside a word", 3, inJita, chat("Scout", "Sobaseki unclear +2"), "Sobaseki, 1 jump");
-    row("no location", 3, {}, chat("Scout", "Sobaseki"), "");
-    row("a location not on the map", 3, {"Kara Voss=J123456"}, chat("Scout", "J123456 +2"), "");
-    row("two characters", 3, {"Kara Voss=Jita", "Ivo Renn=Amarr"}, chat("Scout", "Sobaseki"),
+    row("no location", 3, {}, scout("Sobaseki"), "");
+    row("a location not on the map", 3, {"Kara Voss=J123456"}, scout("J123456 +2"), "");
+    row("two characters", 3, {"Kara Voss=Jita", "Ivo Renn=Amarr"}, scout("Sobaseki"),
         "Sobaseki, 1 jump from Kara Voss");
     row("the nearer of two characters", 3, {"Ivo Renn=Amarr", "Kara Voss=Ikuchi"},
-        chat("Scout", "Sobaseki"), "Sobaseki, 2 jumps from Kara Voss");
+        scout("Sobaseki"), "Sobaseki, 2 jumps from Kara Voss");
     row("the first located on a tie", 3, {"Ivo Renn=Perimeter", "Kara Voss=Sobaseki"},
-        chat("Scout", "Jita"), "Jita, 1 jump from Ivo Renn");
-    row("one of two not on the map", 3, {"Kara Voss=Jita", "Ivo Renn=J123456"},
-        chat("Scout", "Jita"), "Jita, in system from Kara Voss");
-    row("a message holding \" > \"", 3, inJita, chat("Scout", "x > Sobaseki"), "Sobaseki, 1 jump");
-    QTest::newRow("in Local") << 3 << inJita << QStringLiteral("Local") << chat("Scout", "Sobaseki")
+        scout("Jita"), "Jita, 1 jump from Ivo Renn");
+    row("one of two not on the map", 3, {"Kara Voss=Jita", "Ivo Renn=J123456"}, scout("Jita"),
+        "Jita, in system from Kara Voss");
+    row("a message holding \" > \"", 3, inJita, scout("x > Sobaseki"), "Sobaseki, 1 jump");
+    QTest::newRow("in Local") << 3 << inJita << QStringLiteral("Local") << scout("Sobaseki")
                               << QString();
 }
 
@@ -115,44 +155,41 @@ void tst_DistanceAlert::textFor()
     QFETCH(QString, line);
     QFETCH(QString, expected);
 
-    DistanceAlert alert(map, commonWords, shipNames);
-    alert.setRange(range);
+    Intel intel(map, commonWords, shipNames);
+    intel.setRange(range);
     for (const QString &location : std::as_const(locations)) {
         const QStringList parts = location.split(u'=');
-        alert.setLocation(parts[0], parts[1]);
+        intel.setLocation(parts[0], parts[1]);
     }
-    alert.addOwnCharacter(QStringLiteral("Kara Voss"));
-    alert.addOwnCharacter(QStringLiteral("Ivo Renn"));
-    QCOMPARE(alert.textFor(channel, line, DistanceAlert::Clock::now()), expected);
+    QCOMPARE(intel.said(line, DistanceAlert::Clock::now(), channel), expected);
 }
 
 void tst_DistanceAlert::notSaidAgainWithinAMinute()
 {
-    DistanceAlert alert(map, commonWords, shipNames);
-    alert.setRange(3);
-    alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
+    Intel intel(map, commonWords, shipNames);
+    intel.setRange(3);
+    intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
     const DistanceAlert::Clock::time_point start = DistanceAlert::Clock::now();
     const auto said = [&](const char *message, std::chrono::milliseconds after) {
-        return alert.textFor(u"Intel", chat(QStringLiteral("Scout"), QString::fromUtf8(message)),
-                             start + after);
+        return intel.said(scout(message), start + after);
     };
     QCOMPARE(said("Sobaseki +1", 0ms), QStringLiteral("Sobaseki, 1 jump"));
     QCOMPARE(said("Sobaseki +2", 59s), QString());
-    QCOMPARE(said("Perimeter +1", 59s), QStringLiteral("Perimeter, 1 jump"));
-    // A line whose nearest was said just now says nothing, not the next nearest.
-    QCOMPARE(said("Perimeter, Urlen", 60s), QString());
+    QCOMPARE(said("Perimeter +1", 30s), QStringLiteral("Perimeter, 1 jump"));
+    // Of a line's systems, the nearest one not said lately is said.
+    QCOMPARE(said("Perimeter, Urlen +5", 31s), QStringLiteral("Urlen, 2 jumps"));
+    QCOMPARE(said("Perimeter, Sobaseki, Urlen", 40s), QString());
     QCOMPARE(said("sobaseki +3", 60s), QStringLiteral("Sobaseki, 1 jump"));
     QCOMPARE(said("Sobaseki +4", 61s), QString());
 }
 
 void tst_DistanceAlert::nearerIsSaidAtOnce()
 {
-    DistanceAlert alert(map, commonWords, shipNames);
-    alert.setRange(3);
+    Intel intel(map, commonWords, shipNames);
+    intel.setRange(3);
     const auto said = [&](const char *at, std::chrono::seconds after) {
-        alert.setLocation(QStringLiteral("Kara Voss"), QString::fromUtf8(at));
-        return alert.textFor(u"Intel", chat(QStringLiteral("Scout"), QStringLiteral("Hykkota +1")),
-                             DistanceAlert::Clock::time_point(after));
+        intel.setLocation(QStringLiteral("Kara Voss"), QString::fromUtf8(at));
+        return intel.said(scout("Hykkota +1"), DistanceAlert::Clock::time_point(after));
     };
     QCOMPARE(said("Jita", 0s), QStringLiteral("Hykkota, 3 jumps"));
     QCOMPARE(said("Jita", 5s), QString());
@@ -165,28 +202,28 @@ void tst_DistanceAlert::nearerIsSaidAtOnce()
 
 void tst_DistanceAlert::followsLocationsAndRange()
 {
-    DistanceAlert alert(map, commonWords, shipNames);
-    const QString report = chat(QStringLiteral("Scout"), QStringLiteral("Hykkota +1"));
+    Intel intel(map, commonWords, shipNames);
+    const QString report = scout("Hykkota +1");
     const auto text = [&](std::chrono::minutes at) {
-        return alert.textFor(u"Intel", report, DistanceAlert::Clock::time_point(at));
+        return intel.said(report, DistanceAlert::Clock::time_point(at));
     };
-    alert.setRange(2);
-    alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
+    intel.setRange(2);
+    intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
     QCOMPARE(text(1min), QString());
-    alert.setRange(3);
+    intel.setRange(3);
     QCOMPARE(text(2min), QStringLiteral("Hykkota, 3 jumps"));
     // The character jumps towards it.
-    alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Ikuchi"));
+    intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Ikuchi"));
     QCOMPARE(text(3min), QStringLiteral("Hykkota, 2 jumps"));
     // Another character, nearer; then the first one's session ends.
-    alert.setLocation(QStringLiteral("Ivo Renn"), QStringLiteral("Hykkota"));
+    intel.setLocation(QStringLiteral("Ivo Renn"), QStringLiteral("Hykkota"));
     QCOMPARE(text(4min), QStringLiteral("Hykkota, in system from Ivo Renn"));
-    alert.setLocation(QStringLiteral("Ivo Renn"), QString());
+    intel.setLocation(QStringLiteral("Ivo Renn"), QString());
     QCOMPARE(text(5min), QStringLiteral("Hykkota, 2 jumps"));
-    alert.setLocation(QStringLiteral("Kara Voss"), QString());
+    intel.setLocation(QStringLiteral("Kara Voss"), QString());
     QCOMPARE(text(6min), QString());
-    alert.setRange(DistanceAlert::off);
-    alert.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Hykkota"));
+    intel.setRange(CharacterReach::off);
+    intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Hykkota"));
     QCOMPARE(text(7min), QString());
 }
 

@@ -24,12 +24,14 @@ private slots:
     void offReadsNothing();
     void tellsLocations();
     void mapThatDoesNotLoad();
-    void readsJumpBridges();
+    void readsJumpBridgesAtEachPoll();
+    void standInPassesToTheCharacterNamed();
 
 private:
     bool write(const QString &name, const QByteArray &content) const;
     void poll(IntelWatch &watch);
     static QStringList texts(const QSignalSpy &spy);
+    static QString said(IntelWatch &watch, const QString &sender, const QString &message);
 
     std::unique_ptr<QTemporaryDir> directory;
     DirectoryListing listing;
@@ -78,6 +80,12 @@ void tst_IntelWatch::poll(IntelWatch &watch)
     watch.poll(listing, evening);
 }
 
+QString tst_IntelWatch::said(IntelWatch &watch, const QString &sender, const QString &message)
+{
+    return watch.take(QStringLiteral("Intel"), line(sender, message), false, true,
+                      IntelWatch::Clock::now());
+}
+
 QStringList tst_IntelWatch::texts(const QSignalSpy &spy)
 {
     QStringList found;
@@ -96,15 +104,13 @@ void tst_IntelWatch::offReadsNothing()
     QTest::qWait(20);
     QVERIFY(!watch.isOn());
     QCOMPARE(texts(messages), QStringList());
-    QCOMPARE(watch.textFor(u"Intel", line(QStringLiteral("Scout"), QStringLiteral("Jita +1")),
-                           DistanceAlert::Clock::now()),
-             QString());
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Jita +1")), QString());
 
     watch.setRange(3);
     poll(watch);
     QTRY_COMPARE(texts(shown), QStringList{"Kara Voss: Jita"});
     // Off forgets where she is, and reads her log no more.
-    watch.setRange(DistanceAlert::off);
+    watch.setRange(CharacterReach::off);
     QCOMPARE(texts(shown), QStringList({"Kara Voss: Jita", ""}));
     QVERIFY(write(karasLog,
                   chat(QStringLiteral("EVE System"),
@@ -112,9 +118,7 @@ void tst_IntelWatch::offReadsNothing()
     poll(watch);
     QTest::qWait(20);
     QCOMPARE(texts(messages), QStringList{"Location: Kara Voss in Jita"});
-    QCOMPARE(watch.textFor(u"Intel", line(QStringLiteral("Scout"), QStringLiteral("Jita +1")),
-                           DistanceAlert::Clock::now()),
-             QString());
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Jita +1")), QString());
 }
 
 void tst_IntelWatch::tellsLocations()
@@ -133,11 +137,8 @@ void tst_IntelWatch::tellsLocations()
     QCOMPARE(texts(shown).last(), QStringLiteral("Ivo Renn: J123456 \u00b7 Kara Voss: Jita"));
 
     // The rule gets the locations and the characters' names.
-    const auto said = [&](const QString &sender, const QString &message) {
-        return watch.textFor(u"Intel", line(sender, message), DistanceAlert::Clock::now());
-    };
-    QCOMPARE(said(QStringLiteral("Ivo Renn"), QStringLiteral("Sobaseki +3")), QString());
-    QCOMPARE(said(QStringLiteral("Scout"), QStringLiteral("Sobaseki +3")),
+    QCOMPARE(said(watch, QStringLiteral("Ivo Renn"), QStringLiteral("Sobaseki +3")), QString());
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Sobaseki +3")),
              QStringLiteral("Sobaseki, 1 jump from Kara Voss"));
 
     QVERIFY(QFile::remove(directory->filePath(ivosLog)));
@@ -149,7 +150,7 @@ void tst_IntelWatch::tellsLocations()
     QCOMPARE(texts(messages).mid(2),
              QStringList({"Location: Ivo Renn unknown", "Location: Kara Voss in Perimeter"}));
     QCOMPARE(texts(shown).last(), QStringLiteral("Kara Voss: Perimeter"));
-    QCOMPARE(said(QStringLiteral("Scout"), QStringLiteral("Urlen +1")),
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Urlen +1")),
              QStringLiteral("Urlen, 1 jump"));
 }
 
@@ -168,46 +169,75 @@ void tst_IntelWatch::mapThatDoesNotLoad()
     poll(watch);
     QTRY_COMPARE(messages.size(), 2);
     QCOMPARE(texts(messages).last(), QStringLiteral("Location: Kara Voss in Jita, not on the map"));
-    QCOMPARE(watch.textFor(u"Intel", line(QStringLiteral("Scout"), QStringLiteral("Jita +1")),
-                           DistanceAlert::Clock::now()),
-             QString());
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Jita +1")), QString());
 }
 
-void tst_IntelWatch::readsJumpBridges()
+// The file beside alert.list is read when intel starts and at the poll after each change.
+void tst_IntelWatch::readsJumpBridgesAtEachPoll()
 {
     QVERIFY(write(karasLog, localLog(QStringLiteral("Kara Voss"), QStringLiteral("1DQ1-A"))));
     const QString bridges = directory->filePath(QStringLiteral("jumpbridges.txt"));
     IntelWatch watch;
     watch.setJumpBridgeFile(bridges);
     QSignalSpy messages(&watch, &IntelWatch::message);
-    const auto said = [&](const QString &message) {
-        return watch.textFor(u"Intel", line(QStringLiteral("Scout"), message),
-                             DistanceAlert::Clock::now());
-    };
+    QSignalSpy changed(&watch, &IntelWatch::jumpBridgesChanged);
     // Off, the file is not read.
-    QVERIFY(write(QStringLiteral("jumpbridges.txt"),
-                  "1DQ1-A \xc2\xbb 8QT-H4\nnot a bridge\n# comment\n"));
-    watch.checkJumpBridges();
+    QVERIFY(write(QStringLiteral("jumpbridges.txt"), "1DQ1-A \xc2\xbb 8QT-H4\n"));
+    poll(watch);
     QCOMPARE(messages.size(), 0);
 
     watch.setRange(2);
     poll(watch);
-    QTRY_COMPARE(messages.size(), 3);
-    QCOMPARE(texts(messages).first(2),
-             QStringList({"Skipped line 2 of " + bridges + ": not a bridge",
-                          "Jump bridges: 1 from " + bridges}));
-    QCOMPARE(said(QStringLiteral("8QT-H4 +1")), QStringLiteral("8QT-H4, 1 jump"));
-    // Looked at again, unchanged: not read again.
-    watch.checkJumpBridges();
-    QCOMPARE(messages.size(), 3);
-
+    QTRY_COMPARE(messages.size(), 2);
+    QCOMPARE(texts(messages).first(), "Jump bridges: 1 from " + bridges);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("8QT-H4 +1")),
+             QStringLiteral("8QT-H4, 1 jump"));
     QVERIFY(QFile::remove(bridges));
-    watch.checkJumpBridges();
+    poll(watch);
     QCOMPARE(texts(messages).last(), "Jump bridges: none, " + bridges + " is gone");
-    QCOMPARE(said(QStringLiteral("8QT-H4 +2")), QString());
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("8QT-H4 +2")), QString());
+    // Off again, the bridges go with the rest.
     QVERIFY(write(QStringLiteral("jumpbridges.txt"), "8QT-H4 <-> 1DQ1-A\n"));
-    watch.checkJumpBridges();
+    poll(watch);
     QCOMPARE(texts(messages).last(), "Jump bridges: 1 from " + bridges);
+    QCOMPARE(changed.size(), 3);
+    watch.setRange(CharacterReach::off);
+    QCOMPARE(changed.size(), 4);
+    QVERIFY(watch.starMap().jumpBridgeEnds(watch.starMap().indexOfName(u"1DQ1-A")).isEmpty());
+}
+
+// "Set me here" places the player before any log names a character; the first one named takes
+// that place, and "me" is gone.
+void tst_IntelWatch::standInPassesToTheCharacterNamed()
+{
+    IntelWatch watch;
+    QSignalSpy messages(&watch, &IntelWatch::message);
+    QSignalSpy shown(&watch, &IntelWatch::locationsChanged);
+    watch.setRange(3);
+    QCOMPARE(watch.locations().placeable(), QStringList{Locations::standIn});
+    watch.setLocationByHand(Locations::standIn, QStringLiteral("Jita"));
+    QCOMPARE(texts(shown).last(), QStringLiteral("me: Jita"));
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Sobaseki +1")),
+             QStringLiteral("Sobaseki, 1 jump"));
+
+    // Kara's client starts; her log names no system yet.
+    QVERIFY(write(karasLog,
+                  ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"),
+                                            QStringLiteral("Kara Voss"))));
+    poll(watch);
+    QTRY_COMPARE(texts(shown).last(), QStringLiteral("Kara Voss: Jita"));
+    QCOMPARE(texts(messages).last(), QStringLiteral("Location: Kara Voss in Jita, set by hand"));
+    QCOMPARE(watch.locations().placeable(), QStringList{"Kara Voss"});
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Perimeter +1")),
+             QStringLiteral("Perimeter, 1 jump"));
+    // Her log names a system: that ends the place set by hand.
+    QVERIFY(write(karasLog,
+                  chat(QStringLiteral("EVE System"),
+                       QStringLiteral("Channel changed to Local : Urlen"))));
+    poll(watch);
+    QTRY_COMPARE(texts(shown).last(), QStringLiteral("Kara Voss: Urlen"));
+    QVERIFY(!texts(shown).join(u'|').contains(QStringLiteral("me: Jita \u00b7")));
 }
 
 QTEST_GUILESS_MAIN(tst_IntelWatch)

@@ -16,6 +16,7 @@ private slots:
 
     void find_data();
     void find();
+    void shortFormsOnTheMap();
     void words_data();
     void words();
 
@@ -100,6 +101,17 @@ void tst_SystemNameFinder::find_data()
     row("a ship", "half loki", "", 0, {"Half"});
     row("a ship's name that is a word", "half probe", "", 0, {});
     row("a clear", "exit clr", "", 0, {"Exit"});
+    row("a clear, spelt out", "exit clear", "", 0, {"Exit"});
+    // Naga is a ship's name too.
+    row("a ship's name, reported", "Naga +3", "", 0, {"Naga"});
+    row("a ship's name, reds in it", "2 reds in naga", "", 0, {"Naga"});
+    row("a ship's name after a count", "3 naga on Jita gate", "", 0, {"Jita gate"});
+    row("a ship's name before a ship", "naga loki", "", 0, {});
+    row("a ship's name alone", "naga", "", 0, {});
+    // Ships' names are no short forms.
+    row("a ship's name as a start", "hel +1", "Helgatild", 0, {});
+    row("another ship's name as a start", "ark +1", "Arkoz", 0, {});
+    row("a longer start of the same name", "helg +1", "Helgatild", 0, {"Helgatild"});
     row("a report word further off", "half of them red", "", 0, {});
     row("chatter, then a report", "half asleep, Exit +1", "", 0, {"Exit"});
 }
@@ -119,12 +131,39 @@ void tst_SystemNameFinder::find()
         for (const StarMap::Reach &reach : map.within(centre, jumps))
             nearby.append(reach.system);
     }
-    finder.setNearby(nearby);
+    finder.setWithinRange(nearby);
     QStringList found;
     for (const SystemNameFinder::Mention &mention : finder.find(message))
         found.append(map.system(mention.system).name
                      + (mention.gate ? QStringLiteral(" gate") : QString()));
     QCOMPARE(found, expected);
+}
+
+// Short forms count among the systems within range for what is said, and among those the map
+// shows for the map; a mention tells which.
+void tst_SystemNameFinder::shortFormsOnTheMap()
+{
+    SystemNameFinder finder(map, commonWords, shipNames);
+    const auto systemsOf = [&](std::initializer_list<const char16_t *> names) {
+        QList<int> systems;
+        for (const char16_t *name : names)
+            systems.append(map.indexOfName(name));
+        return systems;
+    };
+    finder.setWithinRange(systemsOf({u"Niyabainen", u"Perimeter", u"Akkilen"}));
+    finder.setShown(systemsOf({u"Niyabainen", u"Akkio", u"Akkilen", u"1DQ1-A"}));
+    QStringList found;
+    for (const SystemNameFinder::Mention &mention :
+         finder.find(u"niya +1, peri +2, akki +3, 1dq +4, jita +5")) {
+        found.append(
+                QStringLiteral("%1 %2%3").arg(map.system(mention.system).name,
+                                              mention.inRange ? QStringLiteral("range") : QString(),
+                                              mention.onMap ? QStringLiteral(" map") : QString()));
+    }
+    // Akki fits Akkilen alone within range, and two systems on the map.
+    QCOMPARE(found,
+             QStringList({"Niyabainen range map", "Perimeter range", "Akkilen range", "1DQ1-A  map",
+                          "Jita range map"}));
 }
 
 void tst_SystemNameFinder::words_data()

@@ -9,6 +9,7 @@
 #include "chatlogfixture.h"
 
 #include <QFile>
+#include <QGraphicsPathItem>
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QSignalSpy>
@@ -31,7 +32,11 @@ private slots:
     void followsTheCharacter();
     void regionPicked();
     void reportsLightAndFade();
+    void historyLightsByItsAge_data();
     void historyLightsByItsAge();
+    void linesLightTheirSystems_data();
+    void linesLightTheirSystems();
+    void jumpBridgesAreDrawnAnew();
     void charactersAndRange();
     void systemMenu();
     void fills_data();
@@ -105,7 +110,7 @@ void tst_IntelMapScene::locate(IntelWatch &watch, const QString &system)
     watch.setMapShown(true);
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
     watch.poll(listing, evening);
-    QTRY_COMPARE(watch.locations().size(), 1);
+    QTRY_COMPARE(watch.locations().all().size(), 1);
 }
 
 void tst_IntelMapScene::jump(IntelWatch &watch, const QString &system)
@@ -114,7 +119,7 @@ void tst_IntelMapScene::jump(IntelWatch &watch, const QString &system)
     listing.invalidate();
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
     watch.poll(listing, evening);
-    const QList<IntelWatch::Location> located = watch.locations();
+    const QList<Locations::Location> located = watch.locations().all();
     QVERIFY(std::any_of(located.cbegin(), located.cend(), [&](const auto &location) {
         return location.character == u"Kara Voss" && location.system == system;
     }));
@@ -169,7 +174,7 @@ void tst_IntelMapScene::followsTheCharacter()
     listing.invalidate();
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
     watch.poll(listing, evening);
-    QCOMPARE(watch.locations().size(), 1);
+    QCOMPARE(watch.locations().all().size(), 1);
     QCOMPARE(scene.shownRegion(), QStringLiteral("Delve"));
 }
 
@@ -197,8 +202,9 @@ void tst_IntelMapScene::reportsLightAndFade()
     locate(watch, QStringLiteral("Jita"));
     QVERIFY(!scene.isRefreshing());
     const auto say = [&](const char *time, const char *message) {
-        watch.light(QStringLiteral("Intel"),
-                    chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), false, now);
+        watch.take(QStringLiteral("Intel"),
+                   chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), false, false,
+                   now);
     };
     say("18:47:00", "Perimeter +3");
     QCOMPARE(stateOf(scene, QStringLiteral("Perimeter")), QStringLiteral("reported"));
@@ -221,33 +227,125 @@ void tst_IntelMapScene::reportsLightAndFade()
     QCOMPARE(stateOf(scene, QStringLiteral("Urlen")), QString());
 }
 
-// What a channel's file held lights the map by the age of its lines against its newest line.
+// What a channel's file held lights the map by the age of its lines against its newest line, and
+// by how long ago the file was last written.
+void tst_IntelMapScene::historyLightsByItsAge_data()
+{
+    QTest::addColumn<int>("writtenSecondsAgo");
+    QTest::addColumn<QStringList>("lit");
+    QTest::newRow("written just now")
+            << 0 << QStringList{"Jita=reported", "Maurasi=cleared", "Perimeter=reported"};
+    QTest::newRow("written six minutes ago")
+            << 360 << QStringList{"Jita=reported", "Maurasi=cleared"};
+    // A channel not written since the morning: its newest lines are hours old.
+    QTest::newRow("written this morning") << 9 * 3600 << QStringList();
+    // A PC's clock set back under the file: no older than its lines make it.
+    QTest::newRow("written in the future")
+            << -3600 << QStringList{"Jita=reported", "Maurasi=cleared", "Perimeter=reported"};
+}
+
 void tst_IntelMapScene::historyLightsByItsAge()
 {
+    QFETCH(int, writtenSecondsAgo);
+    QFETCH(QStringList, lit);
+
     IntelWatch watch;
     IntelMapScene scene(watch, nullptr, [this] { return now; });
     locate(watch, QStringLiteral("Jita"));
+    // The PC's clock at an hour that the game's lines do not share.
+    const QDateTime pcNow(QDate(2030, 1, 1), QTime(3, 0), QTimeZone::utc());
     const QString newest = chat("19:00:00", QStringLiteral("Scout"), QStringLiteral("o7"));
-    watch.historyEndsWith(QStringLiteral("Intel"), newest, now);
+    watch.historyRead(QStringLiteral("Intel"), newest, pcNow.addSecs(-writtenSecondsAgo), pcNow,
+                      now);
     const auto held = [&](const char *time, const char *message) {
-        watch.light(QStringLiteral("Intel"),
-                    chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), true, now);
+        watch.take(QStringLiteral("Intel"),
+                   chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), true, true,
+                   now);
     };
     held("17:00:00", "Urlen +5");
     held("18:55:00", "Perimeter +1");
     held("18:59:30", "Maurasi clr");
-    QCOMPARE(stateOf(scene, QStringLiteral("Urlen")), QString());
-    QCOMPARE(stateOf(scene, QStringLiteral("Perimeter")), QStringLiteral("reported"));
-    QCOMPARE(stateOf(scene, QStringLiteral("Maurasi")), QStringLiteral("cleared"));
-    const SystemReports &reports = watch.reports();
-    const int perimeter = watch.starMap().indexOfName(u"Perimeter");
-    QCOMPARE(reports.fade(perimeter, now), 0.5);
-    // The clock of another channel's file plays no part.
     held("18:59:00", "Jita nv");
-    QCOMPARE(stateOf(scene, QStringLiteral("Jita")), QStringLiteral("reported"));
-    watch.light(QStringLiteral("Corp"), chat("18:59:00", QStringLiteral("Scout"), "Jita +1"), true,
-                now);
-    QCOMPARE(reports.recent(watch.starMap().indexOfName(u"Jita")).size(), 1);
+    QStringList states;
+    for (const QString &system : {"Jita", "Maurasi", "Perimeter", "Urlen"}) {
+        if (!stateOf(scene, system).isEmpty())
+            states.append(system + u'=' + stateOf(scene, system));
+    }
+    QCOMPARE(states, lit);
+    if (writtenSecondsAgo == 0) {
+        const int perimeter = watch.starMap().indexOfName(u"Perimeter");
+        QCOMPARE(watch.reports().fade(perimeter, now), 0.5);
+    }
+    // The clock of another channel's file plays no part.
+    watch.take(QStringLiteral("Corp"), chat("18:59:00", QStringLiteral("Scout"), "Amarr +1"), true,
+               true, now);
+    QCOMPARE(watch.reports().recent(watch.starMap().indexOfName(u"Amarr")).size(), 0);
+}
+
+// Every line that names a system lights it, the player's own reports too, whatever the range.
+void tst_IntelMapScene::linesLightTheirSystems_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("lit");
+    QTest::newRow("a clear and a report") << "Scout"
+                                          << "Sobaseki clr, Perimeter +3"
+                                          << QStringList{"Perimeter=reported", "Sobaseki=cleared"};
+    QTest::newRow("one's own report") << "Kara Voss"
+                                      << "Urlen +5" << QStringList{"Urlen=reported"};
+    QTest::newRow("a question") << "Scout"
+                                << "Urlen?" << QStringList();
+    // With the range off, a short form counts among the systems the map shows.
+    QTest::newRow("a short form of the region") << "Scout"
+                                                << "niya +2" << QStringList{"Niyabainen=reported"};
+    QTest::newRow("a short form that fits two there") << "Scout"
+                                                      << "akk +2" << QStringList();
+    QTest::newRow("a short form of elsewhere") << "Scout"
+                                               << "1dq +5" << QStringList();
+}
+
+void tst_IntelMapScene::linesLightTheirSystems()
+{
+    QFETCH(QString, sender);
+    QFETCH(QString, message);
+    QFETCH(QStringList, lit);
+
+    IntelWatch watch;
+    IntelMapScene scene(watch, nullptr, [this] { return now; });
+    locate(watch, QStringLiteral("Jita"));
+    watch.setShownRegion(scene.shownRegion());
+    QVERIFY(watch.take(QStringLiteral("Intel"), chat("18:50:00", sender, message), false, true, now)
+                    .isEmpty());
+    QStringList states;
+    for (auto [name, item] : systems(scene).asKeyValueRange()) {
+        if (!item->data(1).toString().isEmpty())
+            states.append(name + u'=' + item->data(1).toString());
+    }
+    states.sort();
+    QCOMPARE(states, lit);
+}
+
+// A list of jump bridges that changes while the map shows is drawn anew.
+void tst_IntelMapScene::jumpBridgesAreDrawnAnew()
+{
+    const QString bridges = directory->filePath(QStringLiteral("jumpbridges.txt"));
+    IntelWatch watch;
+    watch.setJumpBridgeFile(bridges);
+    IntelMapScene scene(watch);
+    locate(watch, QStringLiteral("Jita"));
+    const auto dashed = [&] {
+        for (const QGraphicsItem *item : scene.items()) {
+            if (const auto *path = qgraphicsitem_cast<const QGraphicsPathItem *>(item);
+                path && path->pen().style() == Qt::DashLine)
+                return path->path().elementCount();
+        }
+        return -1;
+    };
+    QCOMPARE(dashed(), 0);
+    QVERIFY(write(QStringLiteral("jumpbridges.txt"), "Jita <-> Perimeter\nJita <-> Amarr\n"));
+    jump(watch, QStringLiteral("Jita"));
+    // Two lines of two points each: Amarr is not on the map of The Forge.
+    QCOMPARE(dashed(), 2);
 }
 
 void tst_IntelMapScene::charactersAndRange()
@@ -261,8 +359,8 @@ void tst_IntelMapScene::charactersAndRange()
     const SystemItem *jita = systems(scene).value(QStringLiteral("Jita"));
     // The names stand under the box.
     QVERIFY(jita->boundingRect().bottom() > 12);
-    QCOMPARE(watch.locations().size(), 2);
-    watch.setRange(DistanceAlert::off);
+    QCOMPARE(watch.locations().all().size(), 2);
+    watch.setRange(CharacterReach::off);
     QVERIFY(watch.withinRange().isEmpty());
     QCOMPARE(scene.shownRegion(), QStringLiteral("The Forge"));
 }

@@ -1,0 +1,108 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#include "intel/intelreader.h"
+#include "logs/chatline.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Part
+{
+    QStringView text;
+    std::optional<IntelReader::Kind> kind;
+};
+
+bool isClearWord(QStringView word)
+{
+    return word == u"clr" || word == u"clear";
+}
+
+} // namespace
+
+IntelReader::IntelReader(const StarMap &map, const WordList &commonWords, const WordList &shipNames)
+    : finder(map, commonWords, shipNames)
+{ }
+
+std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStringView line) const
+{
+    if (channel == u"Local")
+        return std::nullopt;
+    const std::optional<ChatLine::Parts> chat = ChatLine::split(line);
+    if (!chat || ChatLine::isGameSender(chat->sender))
+        return std::nullopt;
+    Reading reading{
+            chat->sender, chat->message, ownCharacters.contains(chat->sender.toString()), {}};
+
+    // The parts, each with the kind its own words give it.
+    QList<Part> parts;
+    const QStringView message = chat->message;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= message.size(); ++i) {
+        const QChar c = i < message.size() ? message[i] : QChar(u',');
+        if (c != u',' && c != u';' && c != u'.' && c != u'!' && c != u'?')
+            continue;
+        Part part{message.sliced(start, i - start), std::nullopt};
+        start = i + 1;
+        if (c == u'?') {
+            part.kind = Kind::Question;
+        } else {
+            const QString folded = part.text.toString().toCaseFolded();
+            const QList<QStringView> words = SystemNameFinder::words(folded);
+            bool clear = false;
+            bool report = false;
+            for (qsizetype k = 0; k < words.size() && part.kind != Kind::Question; ++k) {
+                if (words[k] == u"status")
+                    part.kind = Kind::Question;
+                else if (isClearWord(words[k]) && k > 0 && words[k - 1] == u"not")
+                    report = true;
+                else if (isClearWord(words[k]))
+                    clear = true;
+                else if (finder.isReportMark(words[k]))
+                    report = true;
+            }
+            if (!part.kind && (clear || report))
+                part.kind = clear ? Kind::Clear : Kind::Report;
+        }
+        parts.append(part);
+    }
+    // A part without a kind of its own takes the next one's, or the one's before it.
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i].kind)
+            continue;
+        const auto hasKind = [](const Part &part) {
+            return part.kind.has_value();
+        };
+        const auto after = std::find_if(parts.cbegin() + i + 1, parts.cend(), hasKind);
+        const auto before
+                = std::find_if(parts.crbegin() + (parts.size() - i), parts.crend(), hasKind);
+        parts[i].kind = after != parts.cend() ? after->kind
+                : before != parts.crend()     ? before->kind
+                                              : Kind::Report;
+    }
+
+    QList<bool> gates;
+    for (const Part &part : std::as_const(parts)) {
+        for (const SystemNameFinder::Mention &mention : finder.find(part.text)) {
+            const auto known = std::find_if(
+                    reading.systems.begin(), reading.systems.end(),
+                    [&](const System &system) { return system.system == mention.system; });
+            if (known != reading.systems.end()) {
+                known->inRange = known->inRange || mention.inRange;
+                known->onMap = known->onMap || mention.onMap;
+                continue;
+            }
+            reading.systems.append({mention.system, *part.kind, mention.inRange, mention.onMap});
+            gates.append(mention.gate);
+        }
+    }
+    // A gate names where the hostiles are only when the line names no other system.
+    if (gates.contains(false)) {
+        for (qsizetype i = gates.size() - 1; i >= 0; --i) {
+            if (gates[i])
+                reading.systems.removeAt(i);
+        }
+    }
+    return reading;
+}
