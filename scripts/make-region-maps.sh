@@ -106,7 +106,8 @@ while IFS= read -r region; do
     } >"$work/graph.dot"
     neato -Tplain "$work/graph.dot" >"$work/first.plain"
 
-    # Turned and mirrored to fit the systems' places (centred), then kept apart again.
+    # Turned and mirrored to fit the systems' places (centred), then kept apart again; the nodes
+    # sorted as in the first pass, as the second takes them in the order given too.
     awk -v targets="$work/targets" '
         BEGIN { while ((getline line < targets) > 0) { split(line, t, "\t"); qx[t[1]] = t[2]; qy[t[1]] = t[3] } }
         $1 == "node" { px[$2] = $3; py[$2] = $4; w[$2] = $5; h[$2] = $6 }
@@ -122,8 +123,6 @@ while IFS= read -r region; do
             mirror = am * am + bm * bm > a * a + b * b
             angle = mirror ? atan2(bm, am) : atan2(b, a)
             c = cos(angle); s = sin(angle)
-            print "graph region { overlap=prism; sep=\"+8\"; splines=false;"
-            print "node [shape=box fixedsize=true label=\"\"];"
             for (id in px) {
                 x = px[id] - mpx; y = py[id] - mpy
                 if (mirror)
@@ -131,8 +130,13 @@ while IFS= read -r region; do
                 printf "%s [pos=\"%.4f,%.4f\" width=%s height=%s];\n", id, x * c - y * s,
                        x * s + y * c, w[id], h[id]
             }
-            print "}"
-        }' "$work/first.plain" >"$work/turned.dot"
+        }' "$work/first.plain" | sort -n >"$work/turned.lines"
+    {
+        echo 'graph region { overlap=prism; sep="+8"; splines=false;'
+        echo 'node [shape=box fixedsize=true label=""];'
+        cat "$work/turned.lines"
+        echo '}'
+    } >"$work/turned.dot"
     neato -n -Tplain "$work/turned.dot" >"$work/turned.plain"
     awk -v region="$region" '$1 == "node" {
             printf "%s\t%s\t%.1f\t%.1f\t%.1f\t%.1f\n", region, $2, $3 * 72, -$4 * 72, $5 * 72, $6 * 72
@@ -140,7 +144,8 @@ while IFS= read -r region; do
     rm -f "$work/targets"
 done <"$work/regions"
 
-# No two boxes of a drawing may touch: a region whose neato run left one would fail here.
+# No two boxes of a drawing may overlap (boxes that only touch pass): a region whose neato run
+# left two overlapping would fail here.
 awk -F '\t' '{ n[$1]++; r = $1; i = n[r]; x[r, i] = $3; y[r, i] = $4; w[r, i] = $5; h[r, i] = $6; id[r, i] = $2 }
     END {
         for (r in n)
