@@ -119,7 +119,7 @@ static void mapFigures()
     for (qsizetype i = 0; i < lines.size(); ++i) {
         timer.start();
         if (const std::optional<IntelReader::Reading> reading = reader.read(u"Intel", lines[i]))
-            alert.textFor(*reading, DistanceAlert::Clock::time_point(std::chrono::hours(i)));
+            alert.alertsFor(*reading);
         whole.append(timer.nsecsElapsed() / 1e3);
     }
     row("the whole rule for a line, median (us)", int(lines.size()), median(whole), 20);

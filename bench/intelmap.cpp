@@ -93,7 +93,7 @@ void intelMapFigures()
     for (int i = 0; i < 60; ++i) {
         const QString line = chat(names[i % names.size()] + QStringLiteral(" +%1").arg(i));
         reports.append(elapsedMs([&] {
-            intel->take(QStringLiteral("Intel"), line, false, false, IntelWatch::Clock::now());
+            intel->take(QStringLiteral("Intel"), line, false, IntelWatch::Clock::now());
         }));
     }
 
@@ -179,7 +179,7 @@ void intelMapFigures()
                                     }},
                                    200));
     std::printf("%-38s %7s %10.2f\n", "  stall: a report, its colour shown", "", meter.measure([&] {
-        intel->take(QStringLiteral("Intel"), chat(QStringLiteral("Hedion nv")), false, false,
+        intel->take(QStringLiteral("Intel"), chat(QStringLiteral("Hedion nv")), false,
                     IntelWatch::Clock::now());
     }));
     window.close();

@@ -59,12 +59,16 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     connect(activityLog, &ActivityLog::linesLogged, this,
             [this](const QString &channel, const QStringList &lines, bool history) {
                 const IntelWatch::Clock::time_point now = IntelWatch::Clock::now();
-                const bool speaking = ui->checkBoxAlertOn->isChecked();
                 for (const QString &line : lines) {
                     checkAndReadAlertKeywords(line);
-                    const QString text = intelWatch->take(channel, line, history, speaking, now);
-                    if (!text.isEmpty())
-                        alertSpeech->say(text);
+                    const QList<DistanceAlert::Alert> alerts
+                            = intelWatch->take(channel, line, history, now);
+                    if (alerts.isEmpty() || !ui->checkBoxAlertOn->isChecked())
+                        continue;
+                    QList<AlertSpeech::Alert> report;
+                    for (const DistanceAlert::Alert &alert : alerts)
+                        report.append({alert.system, alert.jumps, alert.text});
+                    alertSpeech->sayInTurn(report);
                 }
             });
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTest>
@@ -39,6 +40,7 @@ private slots:
     void distanceAlerts();
     void distanceAlertsOff();
     void oldReportsAreNotSpoken();
+    void distanceAlertsTakeTurns();
     void jumpBridgesAreRead();
     void rangeIsRemembered();
 
@@ -145,6 +147,8 @@ void tst_Alerts::report(MainWindow &window, const QString &message, const QStrin
                                                                 + sender + QStringLiteral(" > ")
                                                                 + message)));
     QVERIFY(WindowProbe::poll(&window));
+    // As between two polls, the event loop turns: the poll's reports go to speech together.
+    QCoreApplication::processEvents();
 }
 
 void tst_Alerts::loading_data()
@@ -374,10 +378,11 @@ void tst_Alerts::distanceAlerts()
     setRange(window, 0);
     report(window, QStringLiteral("Sobaseki again, and Perimeter"));
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList({QStringLiteral("red,hostile"), QStringLiteral("Sobaseki, 1 jump"),
-                          QStringLiteral("Urlen, 2 jumps"), QStringLiteral("Perimeter, 1 jump"),
-                          QStringLiteral("Hykkota, 3 jumps"), QStringLiteral("Jita, 1 jump"),
-                          QStringLiteral("Perimeter, in system")}));
+             QStringList({QStringLiteral("red,hostile"), QStringLiteral("Sobaseki, 1 jump, 3 reds"),
+                          QStringLiteral("Urlen, 2 jumps, 3 hostiles"),
+                          QStringLiteral("Perimeter, 1 jump, 1 hostile"),
+                          QStringLiteral("Hykkota, 3 jumps, 5 hostiles"),
+                          QStringLiteral("Jita, 1 jump"), QStringLiteral("Perimeter, in system")}));
 }
 
 // Off, the window does what it did before there were distance alerts.
@@ -438,8 +443,56 @@ void tst_Alerts::oldReportsAreNotSpoken()
                                  QStringLiteral("[ 2024.03.15 19:01:00 ] Scout > Sobaseki +1"))));
     QVERIFY(WindowProbe::poll(&window));
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList({QStringLiteral("red,hostile"), QStringLiteral("Urlen, 2 jumps"),
-                          QStringLiteral("Sobaseki, 1 jump")}));
+             QStringList({QStringLiteral("red,hostile"),
+                          QStringLiteral("Urlen, 2 jumps, 2 hostiles"),
+                          QStringLiteral("Sobaseki, 1 jump, 1 hostile")}));
+}
+
+// Each utterance takes 1.2 s: reports that come at once are heard one after another, whole and
+// nearest first; an alert.list entry cuts off what is spoken, and the distance alerts go on after
+// it.
+void tst_Alerts::distanceAlertsTakeTurns()
+{
+    qputenv("CHATLOG_SENTINEL_TTS_SECONDS", "1.2");
+    const auto unset = qScopeGuard([] { qunsetenv("CHATLOG_SENTINEL_TTS_SECONDS"); });
+    writeLocalAndIntel();
+    MainWindow window(sandbox->chatLogs());
+    watchIntel(window, 3);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Jita"));
+    const auto lines = [](std::initializer_list<const char *> messages) {
+        QByteArray bytes;
+        for (const char *message : messages) {
+            bytes += ChatLogFixture::line(Format::Client,
+                                          QStringLiteral("[ 2024.03.15 18:47:00 ] Scout > ")
+                                                  + QString::fromUtf8(message));
+        }
+        return bytes;
+    };
+
+    const qint64 written = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(sandbox->appendChatLog(intelFile,
+                                   lines({"Hykkota +1", "Perimeter +2 sabre", "Urlen +3"})));
+    QVERIFY(WindowProbe::poll(&window));
+    const QStringList three{"Perimeter, 1 jump, 2 hostiles, Sabre", "Urlen, 2 jumps, 3 hostiles",
+                            "Hykkota, 3 jumps, 1 hostile"};
+    QTRY_COMPARE_WITH_TIMEOUT(sandbox->spokenTexts(), three, 8000);
+    QCOMPARE(sandbox->cutOffTexts(), QStringList());
+    const qint64 lastBegan = sandbox->spokenBeginnings().last();
+    QVERIFY2(lastBegan - written < 4000,
+             qPrintable(QStringLiteral("the last began %1 ms after the lines")
+                                .arg(lastBegan - written)));
+
+    // While the first of two speaks, a line hits an alert.list entry.
+    QVERIFY(sandbox->appendChatLog(intelFile, lines({"Ikuchi +1", "Niyabainen +1 nv"})));
+    QVERIFY(WindowProbe::poll(&window));
+    QTRY_COMPARE(sandbox->spokenTexts().size(), 4);
+    QVERIFY(sandbox->appendChatLog(intelFile, lines({"red on the undock"})));
+    QVERIFY(WindowProbe::poll(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(sandbox->spokenTexts().size(), 6, 8000);
+    QCOMPARE(sandbox->spokenTexts().mid(3),
+             QStringList({"Ikuchi, 1 jump, 1 hostile", "red,hostile",
+                          "Niyabainen, 1 jump, 1 hostile, no visual"}));
+    QCOMPARE(sandbox->cutOffTexts(), QStringList{"Ikuchi, 1 jump, 1 hostile"});
 }
 
 // A list of jump bridges pasted beside alert.list while the program runs, then changed.
@@ -470,7 +523,8 @@ void tst_Alerts::jumpBridgesAreRead()
     report(window, QStringLiteral("Tama +3"));
     report(window, QStringLiteral("Amarr +4"));
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList({QStringLiteral("Amarr, 1 jump"), QStringLiteral("Tama, 1 jump")}));
+             QStringList({QStringLiteral("Amarr, 1 jump, 2 hostiles"),
+                          QStringLiteral("Tama, 1 jump, 3 hostiles")}));
 }
 
 void tst_Alerts::rangeIsRemembered()

@@ -208,7 +208,7 @@ void tst_EndToEnd::speaksSystemsNearTheCharacters()
     QTRY_COMPARE_WITH_TIMEOUT(located(), QStringLiteral("Kara Voss: Jita"), 10000);
     QStringList expected{QStringLiteral("red,hostile")};
     QVERIFY(report(QStringLiteral("Sobaseki +1")));
-    expected.append(QStringLiteral("Sobaseki, 1 jump"));
+    expected.append(QStringLiteral("Sobaseki, 1 jump, 1 hostile"));
     QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
 
     // Four jumps away: nothing. She jumps, and it is three.
@@ -216,7 +216,7 @@ void tst_EndToEnd::speaksSystemsNearTheCharacters()
     QVERIFY(sandbox.appendChatLog(karasLocal, entered(QStringLiteral("Perimeter"))));
     QTRY_COMPARE_WITH_TIMEOUT(located(), QStringLiteral("Kara Voss: Perimeter"), 10000);
     QVERIFY(report(QStringLiteral("uitra 2 neuts")));
-    expected.append(QStringLiteral("Uitra, 3 jumps"));
+    expected.append(QStringLiteral("Uitra, 3 jumps, 2 neutrals"));
 
     QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
 
@@ -226,7 +226,7 @@ void tst_EndToEnd::speaksSystemsNearTheCharacters()
     QTRY_COMPARE_WITH_TIMEOUT(located(),
                               QStringLiteral("Ivo Renn: Amarr \u00b7 Kara Voss: Perimeter"), 10000);
     QVERIFY(report(QStringLiteral("Kor-Azor Prime +5")));
-    expected.append(QStringLiteral("Kor-Azor Prime, 1 jump from Ivo Renn"));
+    expected.append(QStringLiteral("Kor-Azor Prime, 1 jump from Ivo Renn, 5 hostiles"));
     QTRY_COMPARE_WITH_TIMEOUT(spoken(), expected, 10000);
     QCOMPARE(session.messages().filter(QStringLiteral("Location: ")),
              QStringList({QStringLiteral("Location: Kara Voss in Jita"),

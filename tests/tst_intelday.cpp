@@ -56,9 +56,9 @@ void tst_IntelDay::aDayOfIntel()
     QVERIFY2(lines >= 1000 && heard >= 100 && tally.reportsNear >= 100 && tally.reportsFar >= 20
                      && tally.shortForms >= 30 && tally.severalSystems >= 10 && tally.gates >= 20
                      && tally.repeats >= 20 && tally.nearerAgain >= 5 && tally.clearsBeside >= 10
-                     && tally.hushedBeside >= 5 && tally.clears >= 30 && tally.questions >= 30
-                     && tally.ownLines >= 20 && tally.gameLines >= 20 && tally.chatter >= 200
-                     && tally.jumps == 5,
+                     && tally.hushedBeside >= 5 && tally.dragged >= 10 && tally.clears >= 30
+                     && tally.questions >= 30 && tally.ownLines >= 20 && tally.gameLines >= 20
+                     && tally.chatter >= 200 && tally.jumps == 5,
              qPrintable(QStringLiteral("%1 lines, %2 heard").arg(lines).arg(heard)));
 
     for (const IntelDay::FileWrite &write : day.start)

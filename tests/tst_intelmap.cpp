@@ -118,6 +118,8 @@ void tst_IntelMap::report(MainWindow &window, const char *time, const char *mess
 {
     QVERIFY(sandbox->appendChatLog(intelFile, chat(time, "Scout", QString::fromUtf8(message))));
     QVERIFY(WindowProbe::poll(&window));
+    // As between two polls, the event loop turns: the poll's reports go to speech together.
+    QCoreApplication::processEvents();
 }
 
 // The map needs no range: shown, it reads where the characters are; hidden again, nothing runs.
@@ -248,7 +250,8 @@ void tst_IntelMap::locationSetByHand()
     QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: Perimeter"));
     report(window, "18:48:00", "Jita +2");
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList({QStringLiteral("Perimeter, 1 jump"), QStringLiteral("Jita, 1 jump")}));
+             QStringList({QStringLiteral("Perimeter, 1 jump, 1 hostile"),
+                          QStringLiteral("Jita, 1 jump, 2 hostiles")}));
 }
 
 // The map shown, and the window sized for it, stay so at the next start. The size fits the

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -33,6 +34,7 @@ private slots:
     void outageAtFirstSayEnds();
     void failsAtCreationUntilServiceIsBack();
     void alertWhileConnectingIsSpokenOnceReady();
+    void untoldUtteranceEndsInTime();
     void closingWhileConnecting();
     void processEnd();
     // Qt keeps the engines it has found for the life of the process, so this runs on its own.
@@ -237,6 +239,27 @@ void tst_Speech::alertWhileConnectingIsSpokenOnceReady()
     QCOMPARE(sandbox->spokenTexts(&speech),
              QStringList({QStringLiteral("cyno,cyno up"), QStringLiteral("red,hostile")}));
     QCOMPARE(sandbox->engineEvents(), QStringList{QStringLiteral("made")});
+}
+
+// An engine that never tells that it began or ended does not keep the alerts that wait from being
+// spoken: each is taken to have ended when it has had its time to begin.
+void tst_Speech::untoldUtteranceEndsInTime()
+{
+    engineLooked = true;
+    qputenv("CHATLOG_SENTINEL_TTS_FAIL", "tell");
+    const auto unset = qScopeGuard([] { qunsetenv("CHATLOG_SENTINEL_TTS_FAIL"); });
+    AlertSpeech speech(nullptr, retryInterval, 300ms);
+    speech.start();
+    QTRY_COMPARE(speech.state(), AlertSpeech::Ready);
+    speech.sayInTurn({{1, 2, QStringLiteral("Urlen, 2 jumps")}});
+    speech.sayInTurn({{2, 1, QStringLiteral("Perimeter, 1 jump")}});
+    QTRY_COMPARE(
+            sandbox->spokenTexts(),
+            QStringList({QStringLiteral("Perimeter, 1 jump"), QStringLiteral("Urlen, 2 jumps")}));
+    const QList<qint64> began = sandbox->spokenBeginnings();
+    QVERIFY2(began[1] - began[0] >= 250,
+             qPrintable(QStringLiteral("the second began %1 ms after the first")
+                                .arg(began[1] - began[0])));
 }
 
 void tst_Speech::closingWhileConnecting()

@@ -6,32 +6,36 @@
 
 #include "intel/intelreader.h"
 
-#include <QHash>
+#include <QList>
 #include <QString>
-
-#include <chrono>
 
 class CharacterReach;
 class StarMap;
 
-// What is said when a chat line reports a system near one of the player's characters.
+// What may be said when a chat line reports systems near the player's characters: for each such
+// system, its alert, nearest first. Which of them is said, and when, is speech's (AlertQueue).
 //
 // Its rules:
 // - Nothing is said of a line that one of the player's own characters wrote, nor of a system that
 //   the line clears or asks about.
-// - Of the systems that the line reports, those within range of a located character count (for a
-//   short form: among the systems within range, IntelReader), and the nearest one that was not
-//   said lately is said, the first named on a tie, with its distance from the nearest character,
-//   the first located on a tie: "<System>, in system", "<System>, 1 jump" or "<System>, <n>
-//   jumps", the name as the map spells it; where two or more characters have a location,
-//   " from <character>" follows.
-// - A system said is not said again within repeatInterval, unless it is nearer now than it was
-//   then: a character that jumped towards it hears it again at once.
+// - Each system that the line reports within range of a located character (for a short form:
+//   among the systems within range, IntelReader) has an alert, nearest first, the first named on
+//   a tie. It is measured from the nearest character, the first located on a tie, and says, each
+//   after a comma:
+//   - the system, as the map spells it;
+//   - its distance: "in system", "1 jump" or "<n> jumps", with " from <character>" after it where
+//     two or more characters have a location;
+//   - what the line says was seen there (Sighting), where it says anything.
+//   "Sobaseki, 1 jump, 3 hostiles, Sabre"; "Urlen, 2 jumps from Ivo Renn, 5 Loki".
 class DistanceAlert
 {
 public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::seconds repeatInterval{60};
+    struct Alert
+    {
+        int system;
+        int jumps;
+        QString text;
+    };
 
     // The map and the reach must outlive the alert.
     DistanceAlert(const StarMap &map, const CharacterReach &reach)
@@ -39,19 +43,11 @@ public:
         , reach(reach)
     { }
 
-    // What to say for the reading, or an empty text; a text given counts as said at now.
-    QString textFor(const IntelReader::Reading &reading, Clock::time_point now);
+    QList<Alert> alertsFor(const IntelReader::Reading &reading) const;
 
 private:
-    struct Said
-    {
-        Clock::time_point at;
-        int jumps;
-    };
-
     const StarMap &map;
     const CharacterReach &reach;
-    QHash<int, Said> lastSaid;
 };
 
 #endif // DISTANCEALERT_H

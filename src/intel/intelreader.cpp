@@ -10,8 +10,9 @@ namespace {
 
 struct Part
 {
-    QStringView text;
     std::optional<IntelReader::Kind> kind;
+    QList<SystemNameFinder::Mention> mentions;
+    Sighting seen;
 };
 
 bool isClearWord(QStringView word)
@@ -23,6 +24,7 @@ bool isClearWord(QStringView word)
 
 IntelReader::IntelReader(const StarMap &map, const WordList &commonWords, const WordList &shipNames)
     : finder(map, commonWords, shipNames)
+    , sighting(shipNames, commonWords)
 { }
 
 std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStringView line) const
@@ -43,28 +45,32 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
         const QChar c = i < message.size() ? message[i] : QChar(u',');
         if (c != u',' && c != u';' && c != u'.' && c != u'!' && c != u'?')
             continue;
-        Part part{message.sliced(start, i - start), std::nullopt};
+        const QString folded = message.sliced(start, i - start).toString().toCaseFolded();
         start = i + 1;
-        if (c == u'?') {
+        Part part{std::nullopt, finder.find(folded), {}};
+        if (c == u'?')
             part.kind = Kind::Question;
-        } else {
-            const QString folded = part.text.toString().toCaseFolded();
-            const QList<QStringView> words = SystemNameFinder::words(folded);
-            bool clear = false;
-            bool report = false;
-            for (qsizetype k = 0; k < words.size() && part.kind != Kind::Question; ++k) {
-                if (words[k] == u"status")
-                    part.kind = Kind::Question;
-                else if (isClearWord(words[k]) && k > 0 && words[k - 1] == u"not")
-                    report = true;
-                else if (isClearWord(words[k]))
-                    clear = true;
-                else if (finder.isReportMark(words[k]))
-                    report = true;
-            }
-            if (!part.kind && (clear || report))
-                part.kind = clear ? Kind::Clear : Kind::Report;
+        const QList<QStringView> words = SystemNameFinder::words(folded);
+        bool clear = false;
+        bool report = false;
+        for (qsizetype k = 0; k < words.size() && part.kind != Kind::Question; ++k) {
+            if (words[k] == u"status")
+                part.kind = Kind::Question;
+            else if (isClearWord(words[k]) && k > 0 && words[k - 1] == u"not")
+                report = true;
+            else if (isClearWord(words[k]))
+                clear = true;
+            else if (finder.isReportMark(words[k]))
+                report = true;
         }
+        if (!part.kind && (clear || report))
+            part.kind = clear ? Kind::Clear : Kind::Report;
+        QSet<qsizetype> taken;
+        for (const SystemNameFinder::Mention &mention : std::as_const(part.mentions)) {
+            for (qsizetype k = 0; k < mention.length; ++k)
+                taken.insert(mention.word + k);
+        }
+        part.seen = sighting.read(folded, taken);
         parts.append(part);
     }
     // A part without a kind of its own takes the next one's, or the one's before it.
@@ -84,7 +90,7 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
 
     QList<bool> gates;
     for (const Part &part : std::as_const(parts)) {
-        for (const SystemNameFinder::Mention &mention : finder.find(part.text)) {
+        for (const SystemNameFinder::Mention &mention : part.mentions) {
             const auto known = std::find_if(
                     reading.systems.begin(), reading.systems.end(),
                     [&](const System &system) { return system.system == mention.system; });
@@ -93,7 +99,8 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
                 known->onMap = known->onMap || mention.onMap;
                 continue;
             }
-            reading.systems.append({mention.system, *part.kind, mention.inRange, mention.onMap});
+            reading.systems.append(
+                    {mention.system, *part.kind, mention.inRange, mention.onMap, part.seen});
             gates.append(mention.gate);
         }
     }

@@ -4,6 +4,7 @@
 #ifndef INTELREADER_H
 #define INTELREADER_H
 
+#include "intel/sighting.h"
 #include "intel/systemnamefinder.h"
 
 #include <QList>
@@ -29,9 +30,12 @@
 //     or "not clr" ("Urlen +3", "gate not clear");
 //   - else it has no kind of its own, and takes that of the next part that has one, or, with none
 //     after it, of the part before it that has one ("Sobaseki, clr": a clear; "Perimeter, Urlen
-//     +5": two reports); a line of such parts alone is a report ("Jita").
+//     +5": two reports), and what that part says was seen; a line of such parts alone is a
+//     report ("Jita").
+// - Each part says what was seen in its systems (SightingReader).
 // - Its systems are those its message names (SystemNameFinder), each with the kind of the part
-//   that names it first; one named as a gate counts only when the message names no other.
+//   that names it first and what that part says was seen; one named as a gate counts only when
+//   the message names no other.
 class IntelReader
 {
 public:
@@ -44,6 +48,7 @@ public:
         // Whether it counts among the systems within range, and among those the map shows.
         bool inRange;
         bool onMap;
+        Sighting seen;
     };
 
     struct Reading
@@ -69,6 +74,7 @@ public:
 
 private:
     SystemNameFinder finder;
+    SightingReader sighting;
     QSet<QString> ownCharacters;
 };
 

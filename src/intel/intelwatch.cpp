@@ -3,7 +3,6 @@
 
 #include "intel/intelwatch.h"
 #include "intel/characterlocations.h"
-#include "intel/distancealert.h"
 #include "intel/intelreader.h"
 #include "intel/wordlist.h"
 #include "logs/chatline.h"
@@ -152,22 +151,22 @@ void IntelWatch::historyRead(const QString &channel, QStringView newestLine,
         history.historyRead(channel, newestLine, written, nowOnThePc, now);
 }
 
-QString IntelWatch::take(const QString &channel, QStringView line, bool inHistory, bool speaking,
-                         Clock::time_point now)
+QList<DistanceAlert::Alert> IntelWatch::take(const QString &channel, QStringView line,
+                                             bool inHistory, Clock::time_point now)
 {
     if (!reader)
-        return QString();
+        return {};
     // A history's old lines are told by their time alone, before anything else is read of them.
     Clock::time_point at = now;
     if (inHistory) {
         const std::optional<Clock::time_point> came = history.cameAt(channel, line);
         if (!came)
-            return QString();
+            return {};
         at = *came;
     }
     const std::optional<IntelReader::Reading> reading = reader->read(channel, line);
     if (!reading)
-        return QString();
+        return {};
     const QDateTime time = ChatLine::timeOf(line);
     const SystemReports::Entry entry{at, time.isValid() ? time.toString(u"HH:mm:ss") : QString(),
                                      reading->sender.toString(), reading->message.toString(),
@@ -184,9 +183,9 @@ QString IntelWatch::take(const QString &channel, QStringView line, bool inHistor
     if (!lit.isEmpty())
         emit reportsChanged(lit);
     // A report that the file held before it was read is old news.
-    if (inHistory || !speaking)
-        return QString();
-    return alert->textFor(*reading, now);
+    if (inHistory)
+        return {};
+    return alert->alertsFor(*reading);
 }
 
 void IntelWatch::setLocationByHand(const QString &character, const QString &system)

@@ -5,6 +5,7 @@
 #define INTELWATCH_H
 
 #include "intel/characterreach.h"
+#include "intel/distancealert.h"
 #include "intel/historyclock.h"
 #include "intel/jumpbridgefile.h"
 #include "intel/locations.h"
@@ -23,7 +24,6 @@
 
 class CharacterLocations;
 class DirectoryListing;
-class DistanceAlert;
 class IntelReader;
 
 // Intel as the window runs it: started and stopped with the range and the map, it follows where
@@ -47,7 +47,7 @@ class IntelReader;
 //   open is told by message() with "Failed to open file: " and its path, once until it opens.
 // - take() reads a line once (IntelReader): its reports and clears light the map (SystemReports) at
 //   now, or, for a line of a file's history, when it came (HistoryClock), and a line of history
-//   that came too long ago is not read at all; and it gives what is to be said of it
+//   that came too long ago is not read at all; and it gives the distance alerts of what it reports
 //   (DistanceAlert), never for a line of history. reportsChanged() tells the systems lit.
 class IntelWatch : public QObject
 {
@@ -77,10 +77,10 @@ public:
     // last written at written, on the PC's clock as nowOnThePc is.
     void historyRead(const QString &channel, QStringView newestLine, const QDateTime &written,
                      const QDateTime &nowOnThePc, Clock::time_point now);
-    // Lights the map with the line of the channel and gives what is to be said of it, or an empty
-    // text; a text given while speaking counts as said at now.
-    QString take(const QString &channel, QStringView line, bool history, bool speaking,
-                 Clock::time_point now);
+    // Lights the map with the line of the channel and gives the distance alerts of what it
+    // reports, nearest first.
+    QList<DistanceAlert::Alert> take(const QString &channel, QStringView line, bool history,
+                                     Clock::time_point now);
 
     void setLocationByHand(const QString &character, const QString &system);
 

@@ -44,7 +44,7 @@ SystemNameFinder::SystemNameFinder(const StarMap &map, const WordList &commonWor
                                    const WordList &shipNames)
     : map(map)
 {
-    for (const QString &ship : shipNames.foldedEntries()) {
+    for (const QString &ship : shipNames.spellings().keys()) {
         const QList<QStringView> parts = words(ship);
         if (parts.size() != 1 || parts.first().size() != ship.size())
             continue;

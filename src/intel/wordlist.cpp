@@ -26,7 +26,7 @@ WordList WordList::load(const QString &path)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString entry = QString::fromUtf8(lines[i]).trimmed();
         if (!entry.isEmpty())
-            list.entries.insert(entry.toCaseFolded());
+            list.entries.insert(entry.toCaseFolded(), entry);
     }
     return list;
 }

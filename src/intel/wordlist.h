@@ -4,7 +4,7 @@
 #ifndef WORDLIST_H
 #define WORDLIST_H
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 // A list of words or names as the project's scripts make them: a first line "# <source>", then
@@ -27,14 +27,15 @@ public:
     bool isEmpty() const { return entries.isEmpty(); }
     // Whether the list holds the case-folded text.
     bool containsFolded(const QString &folded) const { return entries.contains(folded); }
-    const QSet<QString> &foldedEntries() const { return entries; }
+    // Each entry case-folded, to the entry as the list spells it.
+    const QHash<QString, QString> &spellings() const { return entries; }
 
     // The list's first line: the package and version it was made from.
     QString source() const { return header; }
     QString error() const { return loadError; }
 
 private:
-    QSet<QString> entries;
+    QHash<QString, QString> entries;
     QString header;
     QString loadError;
 };

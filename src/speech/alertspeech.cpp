@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <utility>
 
 // How long closing waits for the speech thread to let go of its engine; one that still connects
 // is not waited for longer.
@@ -29,18 +30,22 @@ class SpeechWorker : public QObject
     Q_OBJECT
 
 public:
-    explicit SpeechWorker(std::chrono::milliseconds retryInterval)
-        : retryInterval(retryInterval)
-    { }
+    SpeechWorker(std::chrono::milliseconds retryInterval, std::chrono::milliseconds beginTimeout);
 
     void start();
     void say(const QString &text);
+    void sayInTurn(const QList<QList<AlertQueue::Alert>> &reports,
+                   AlertQueue::Clock::time_point came);
 
 signals:
     void message(const QString &message);
     void stateChanged(AlertSpeech::State state);
 
 private:
+    void speak(const QString &text);
+    void begin(const QString &text);
+    void speakNext();
+    void utteranceEnded();
     void connectEngine();
     void engineFailed();
     bool retryDue() const;
@@ -49,6 +54,7 @@ private:
 
     QTextToSpeech *textToSpeech = nullptr;
     const std::chrono::milliseconds retryInterval;
+    const std::chrono::milliseconds beginTimeout;
     // Since the last attempt that failed; invalid while none has.
     QElapsedTimer sinceFailedAttempt;
     // Whether textToSpeech has failed; it is not used again.
@@ -57,7 +63,23 @@ private:
     bool outageTold = false;
     // While start() or say() works, failures are told once it is done.
     bool attempting = false;
+    // The distance alerts that wait their turn.
+    AlertQueue queue;
+    // Whether a text given to the engine has not ended yet, and whether the engine told it began.
+    bool speaking = false;
+    bool begun = false;
+    // Ends an utterance whose beginning or end the engine does not tell.
+    QTimer utteranceBound{this};
 };
+
+SpeechWorker::SpeechWorker(std::chrono::milliseconds retryInterval,
+                           std::chrono::milliseconds beginTimeout)
+    : retryInterval(retryInterval)
+    , beginTimeout(beginTimeout)
+{
+    utteranceBound.setSingleShot(true);
+    connect(&utteranceBound, &QTimer::timeout, this, &SpeechWorker::utteranceEnded);
+}
 
 void SpeechWorker::start()
 {
@@ -72,6 +94,19 @@ void SpeechWorker::start()
 
 void SpeechWorker::say(const QString &text)
 {
+    speak(text);
+}
+
+void SpeechWorker::sayInTurn(const QList<QList<AlertQueue::Alert>> &reports,
+                             AlertQueue::Clock::time_point came)
+{
+    for (const QList<AlertQueue::Alert> &report : reports)
+        queue.offer(report, came);
+    speakNext();
+}
+
+void SpeechWorker::speak(const QString &text)
+{
     {
         QScopedValueRollback<bool> guard(attempting, true);
         const bool due = retryDue();
@@ -84,15 +119,46 @@ void SpeechWorker::say(const QString &text)
             fresh = true;
         }
         if (!broken)
-            textToSpeech->say(text);
+            begin(text);
         // An engine that had worked can have lost a service that has come back since.
         if (broken && !fresh && due) {
             connectEngine();
             if (!broken)
-                textToSpeech->say(text);
+                begin(text);
         }
     }
     tell();
+}
+
+void SpeechWorker::begin(const QString &text)
+{
+    // Set first: an engine may tell that it began before say() returns.
+    speaking = true;
+    begun = false;
+    utteranceBound.start(beginTimeout);
+    textToSpeech->say(text);
+}
+
+void SpeechWorker::speakNext()
+{
+    // An alert that cannot be spoken now is dropped, and the next one tried.
+    while (!speaking) {
+        const std::optional<AlertQueue::Alert> next = queue.next(AlertQueue::Clock::now());
+        if (!next)
+            return;
+        speak(next->text);
+    }
+}
+
+void SpeechWorker::utteranceEnded()
+{
+    if (!speaking)
+        return;
+    speaking = false;
+    begun = false;
+    utteranceBound.stop();
+    // Not from within the engine's own signal.
+    QMetaObject::invokeMethod(this, &SpeechWorker::speakNext, Qt::QueuedConnection);
 }
 
 void SpeechWorker::connectEngine()
@@ -103,8 +169,15 @@ void SpeechWorker::connectEngine()
     engineTriedInAThread = true;
     textToSpeech = new QTextToSpeech(this);
     connect(textToSpeech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-        if (state == QTextToSpeech::Error)
+        if (state == QTextToSpeech::Error) {
             engineFailed();
+        } else if (state == QTextToSpeech::Speaking && speaking) {
+            begun = true;
+            utteranceBound.start(AlertSpeech::longestUtterance);
+        } else if (state == QTextToSpeech::Ready && begun) {
+            // A Ready before the text began is the end of the one it cut off.
+            utteranceEnded();
+        }
     });
     // Some failures come without a change of state, as when a failed engine is tried again.
     connect(textToSpeech, &QTextToSpeech::errorOccurred, this, &SpeechWorker::engineFailed);
@@ -119,6 +192,7 @@ void SpeechWorker::engineFailed()
     broken = true;
     sinceFailedAttempt.start();
     emit stateChanged(AlertSpeech::Failed);
+    utteranceEnded();
     if (!attempting)
         tell();
 }
@@ -166,11 +240,15 @@ QString SpeechWorker::failure() const
     return failure;
 }
 
-AlertSpeech::AlertSpeech(QObject *parent, std::chrono::milliseconds retryInterval)
+AlertSpeech::AlertSpeech(QObject *parent, std::chrono::milliseconds retryInterval,
+                         std::chrono::milliseconds beginTimeout)
     : QObject(parent)
     , thread(new QThread)
-    , worker(new SpeechWorker(retryInterval))
+    , worker(new SpeechWorker(retryInterval, beginTimeout))
 {
+    handOver.setSingleShot(true);
+    handOver.setInterval(0);
+    connect(&handOver, &QTimer::timeout, this, &AlertSpeech::handOverReports);
     thread->setObjectName(QStringLiteral("alert speech"));
     worker->moveToThread(thread);
     connect(worker, &SpeechWorker::message, this, &AlertSpeech::message);
@@ -210,6 +288,32 @@ void AlertSpeech::say(const QString &text)
         return;
     QMetaObject::invokeMethod(
             worker, [worker = worker, text] { worker->say(text); }, Qt::QueuedConnection);
+}
+
+void AlertSpeech::sayInTurn(const QList<Alert> &report)
+{
+    QList<Alert> kept;
+    for (const Alert &alert : report) {
+        if (!alert.text.trimmed().isEmpty())
+            kept.append(alert);
+    }
+    if (kept.isEmpty())
+        return;
+    if (reports.isEmpty()) {
+        reportsCame = AlertQueue::Clock::now();
+        handOver.start();
+    }
+    reports.append(kept);
+}
+
+void AlertSpeech::handOverReports()
+{
+    QMetaObject::invokeMethod(
+            worker,
+            [worker = worker, reports = std::exchange(reports, {}), came = reportsCame] {
+                worker->sayInTurn(reports, came);
+            },
+            Qt::QueuedConnection);
 }
 
 void AlertSpeech::setState(AlertSpeech::State state)

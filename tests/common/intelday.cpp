@@ -143,16 +143,60 @@ struct Mention
     int system;
     bool gate;
     Kind kind = Kind::Report;
+    // Where in the words of its part it stands, and what its part says was seen.
+    qsizetype word = 0;
+    qsizetype length = 1;
+    QString seen;
 };
+
+// A word of a message, and whether a "+" stands right before it and a "*" right after it.
+struct Token
+{
+    QString word;
+    bool plus = false;
+    bool star = false;
+};
+
+// The words of a message as wordsOf() has them, with what stands beside them.
+QList<Token> tokensOf(const QString &message)
+{
+    QList<Token> tokens;
+    qsizetype i = 0;
+    while (i < message.size()) {
+        if (!(message[i].isLetterOrNumber() || message[i] == u'-')) {
+            ++i;
+            continue;
+        }
+        qsizetype start = i;
+        qsizetype end = i;
+        while (end < message.size() && (message[end].isLetterOrNumber() || message[end] == u'-'))
+            ++end;
+        i = end;
+        while (start < end && message[start] == u'-')
+            ++start;
+        while (end > start && message[end - 1] == u'-')
+            --end;
+        if (start == end)
+            continue;
+        tokens.append({message.mid(start, end - start).toCaseFolded(),
+                       start > 0 && message[start - 1] == u'+',
+                       end < message.size() && message[end] == u'*'});
+    }
+    return tokens;
+}
 
 // Which systems a message names, by the README's rules.
 class Finder
 {
 public:
-    Finder(const Map &map, const QSet<QString> &common, const QSet<QString> &ships)
+    // ships are the ships' names of one word that are no common words, spellings every ship's
+    // name of one word as the game spells it.
+    Finder(const Map &map, const QSet<QString> &common, const QSet<QString> &ships,
+           const QHash<QString, QString> &spellings)
         : map(map)
         , common(common)
         , ships(ships)
+        , spellings(spellings)
     {
         for (const QString &name : map.names)
             longest = std::max(longest, int(wordsOf(name).size()));
@@ -231,14 +275,93 @@ public:
             const bool known = std::any_of(found.cbegin(), found.cend(),
                                            [&](const Mention &m) { return m.system == system; });
             if (system >= 0 && !known)
-                found.append({system, i + length < words.size() && words[i + length] == u"gate"});
+                found.append({system, i + length < words.size() && words[i + length] == u"gate",
+                              Kind::Report, i, length, QString()});
             i += length;
         }
         return found;
     }
 
+    // What a part says was seen, as the README says it, the words at taken naming systems.
+    QString seenIn(const QString &part, const QSet<qsizetype> &taken) const
+    {
+        const QList<Token> tokens = tokensOf(part);
+        const bool dragged = part.contains(u'*') && part.contains(QStringLiteral("  "));
+        static const QHash<QString, QString> nouns{{"red", "red"},         {"reds", "red"},
+                                                   {"neut", "neutral"},    {"neuts", "neutral"},
+                                                   {"hostile", "hostile"}, {"hostiles", "hostile"}};
+        const auto free = [&](qsizetype i) {
+            return i < tokens.size() && !taken.contains(i);
+        };
+        const auto countOf = [&](qsizetype i) {
+            QString word = tokens[i].word;
+            if (word.size() > 1 && (word.startsWith(u'x') || word.endsWith(u'x')))
+                word.remove(u'x');
+            return word.toInt();
+        };
+        const auto isShip = [&](qsizetype i) {
+            return free(i) && spellings.contains(tokens[i].word);
+        };
+        QString count;
+        QStringList shipsSeen;
+        QSet<QString> shipsNamed;
+        bool noVisual = false;
+        const auto name = [&](qsizetype i, int counted) {
+            const QString &word = tokens[i].word;
+            if ((dragged && !tokens[i].star)
+                || (common.contains(word) && !counted && !tokens[i].star))
+                return;
+            const QString named = spellings.value(word);
+            if (shipsSeen.size() >= 3 || shipsNamed.contains(named))
+                return;
+            shipsNamed.insert(named);
+            shipsSeen.append(counted ? QStringLiteral("%1 %2").arg(counted).arg(named) : named);
+        };
+        for (qsizetype i = 0; i < tokens.size();) {
+            if (!free(i)) {
+                ++i;
+            } else if (isCount(tokens[i].word)) {
+                const int n = countOf(i);
+                const QString suffix = n == 1 ? QString() : QStringLiteral("s");
+                if (free(i + 1) && nouns.contains(tokens[i + 1].word)) {
+                    if (count.isEmpty())
+                        count = QStringLiteral("%1 %2%3").arg(n).arg(
+                                nouns.value(tokens[i + 1].word), suffix);
+                    i += 2;
+                } else if (!tokens[i].plus && isShip(i + 1)) {
+                    name(i + 1, n);
+                    i += 2;
+                } else {
+                    if (count.isEmpty())
+                        count = QStringLiteral("%1 hostile%2").arg(n).arg(suffix);
+                    ++i;
+                }
+            } else if (isShip(i)) {
+                const QString next = free(i + 1) ? tokens[i + 1].word : QString();
+                const bool counted = isCount(next)
+                        && (tokens[i].star || next.startsWith(u'x') || next.endsWith(u'x'));
+                name(i, counted ? countOf(i + 1) : 0);
+                i += counted ? 2 : 1;
+            } else {
+                const QString &word = tokens[i].word;
+                if (nouns.contains(word) && count.isEmpty())
+                    count = nouns.value(word)
+                            + (word.endsWith(u's') ? QStringLiteral("s") : QString());
+                noVisual = noVisual || word == u"nv";
+                ++i;
+            }
+        }
+        QStringList said;
+        if (!count.isEmpty())
+            said.append(count);
+        said += shipsSeen;
+        if (noVisual)
+            said.append(QStringLiteral("no visual"));
+        return said.join(QStringLiteral(", "));
+    }
+
     // The systems of a whole message, each with the kind of the part of the message that names it
-    // first, as the README parts a line.
+    // first and what that part says was seen, as the README parts a line.
     QList<Mention> read(const QString &message) const
     {
         QStringList parts{QString()};
@@ -272,20 +395,37 @@ public:
             if (!kinds[p] && (clear || report))
                 kinds[p] = clear ? Kind::Clear : Kind::Report;
         }
+        QList<QList<Mention>> named;
+        QStringList seen;
+        for (const QString &part : std::as_const(parts)) {
+            named.append(find(part));
+            QSet<qsizetype> taken;
+            for (const Mention &mention : named.last()) {
+                for (qsizetype k = 0; k < mention.length; ++k)
+                    taken.insert(mention.word + k);
+            }
+            seen.append(seenIn(part, taken));
+        }
         const QList<std::optional<Kind>> own = kinds;
+        const QStringList ownSeen = seen;
         for (qsizetype p = 0; p < parts.size(); ++p) {
-            for (qsizetype q = p + 1; q < parts.size() && !kinds[p]; ++q)
+            for (qsizetype q = p + 1; q < parts.size() && !kinds[p]; ++q) {
                 kinds[p] = own[q];
-            for (qsizetype q = p - 1; q >= 0 && !kinds[p]; --q)
+                seen[p] = ownSeen[q];
+            }
+            for (qsizetype q = p - 1; q >= 0 && !kinds[p]; --q) {
                 kinds[p] = own[q];
+                seen[p] = ownSeen[q];
+            }
         }
         QList<Mention> found;
         for (qsizetype p = 0; p < parts.size(); ++p) {
-            for (Mention mention : find(parts[p])) {
+            for (Mention mention : std::as_const(named[p])) {
                 const bool known = std::any_of(found.cbegin(), found.cend(), [&](const Mention &m) {
                     return m.system == mention.system;
                 });
                 mention.kind = kinds[p].value_or(Kind::Report);
+                mention.seen = seen[p];
                 if (!known)
                     found.append(mention);
             }
@@ -299,6 +439,7 @@ private:
     const Map &map;
     const QSet<QString> &common;
     const QSet<QString> &ships;
+    const QHash<QString, QString> &spellings;
     int longest = 1;
     QHash<QString, QSet<int>> fits;
 };
@@ -324,11 +465,12 @@ public:
     // ships are the ships' names that stand beside a report; those written into reports are the
     // ones that name no system.
     Generator(const Map &map, const QSet<QString> &common, const QSet<QString> &ships,
-              const QDateTime &sessionStart)
+              const QHash<QString, QString> &spellings, const QDateTime &sessionStart)
         : map(map)
         , common(common)
         , shipNames(ships)
-        , finder(this->map, common, shipNames)
+        , spellings(spellings)
+        , finder(this->map, common, shipNames, this->spellings)
         , sessionStart(sessionStart)
     {
         for (const QString &ship : ships) {
@@ -352,20 +494,24 @@ private:
     // The jumps from the nearest character, or -1 where none reaches it.
     int nearestJumps(int system) const;
     void updateNearby();
-    QString heardFor(const QList<Mention> &mentions, int step, bool *allowed,
-                     bool *nearer = nullptr);
+    // Offers the report that names these systems at this step to what waits to be heard; the
+    // system it is heard of, or -1.
+    int offer(const QList<Mention> &mentions, int step, bool *allowed, bool *nearer = nullptr);
+    // What is heard at the end of the step, nearest first.
+    QStringList endStep(int step);
     // The system's name in some letter case, or one of its short forms that stands for it alone
     // if one is asked for and there is one; shortened tells which.
     QString nameForm(int system, bool shortForm, bool *shortened = nullptr);
     QString reportTail(const QString &name);
     QString line(const QString &sender, const QString &message);
-    // A line of that kind, with what is heard of it; an empty message when none could be made.
-    QString report(int step, QString *heard, bool nearOnly);
+    // A report, offered to be heard; an empty message when none could be made.
+    QString report(int step, bool nearOnly);
     QString chatter();
 
     Map map;
     const QSet<QString> &common;
     const QSet<QString> shipNames;
+    const QHash<QString, QString> spellings;
     Finder finder;
     QStringList ships;
     QDateTime sessionStart;
@@ -374,6 +520,14 @@ private:
     int range = 5;
     QList<int> nearby;
     QHash<int, LastHeard> lastHeard;
+    // What waits to be heard at the end of this step, in the order it came.
+    struct Waiting
+    {
+        int system;
+        int jumps;
+        QString text;
+    };
+    QList<Waiting> waiting;
     QString error;
     int clock = 0; // the seconds of the day, for the lines' times
     Tally tally;
@@ -410,18 +564,18 @@ void Generator::updateNearby()
     finder.setNearby(nearby);
 }
 
-// What is heard of a report that names these systems at this step: of those it reports within
-// range of a character, the nearest that was not heard a moment ago at no greater distance, from
-// its nearest character. allowed is false where the outcome would hang on how fast the day is
-// played.
-QString Generator::heardFor(const QList<Mention> &mentions, int step, bool *allowed, bool *nearer)
+// Offers a report that names these systems at this step, as speech takes it: of those it reports
+// within range of a character, nearest first, the first that waits to be heard at this step
+// (which it replaces) or that was not heard a moment ago at no greater distance. allowed is false
+// where the outcome would hang on how fast the day is played.
+int Generator::offer(const QList<Mention> &mentions, int step, bool *allowed, bool *nearer)
 {
     *allowed = true;
     if (nearer)
         *nearer = false;
     struct Candidate
     {
-        int system;
+        const Mention *mention;
         int from;
         int jumps;
     };
@@ -429,11 +583,11 @@ QString Generator::heardFor(const QList<Mention> &mentions, int step, bool *allo
     for (const Mention &mention : mentions) {
         if (mention.kind != Kind::Report)
             continue;
-        Candidate best{mention.system, -1, -1};
+        Candidate best{&mention, -1, -1};
         for (qsizetype c = 0; c < characters.size(); ++c) {
             const int away = characters[c].jumps[mention.system];
             if (away >= 0 && away <= range && (best.jumps < 0 || away < best.jumps))
-                best = {mention.system, int(c), away};
+                best = {&mention, int(c), away};
         }
         if (best.from >= 0)
             candidates.append(best);
@@ -441,24 +595,45 @@ QString Generator::heardFor(const QList<Mention> &mentions, int step, bool *allo
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.jumps < b.jumps; });
     for (const Candidate &candidate : std::as_const(candidates)) {
-        const auto last = lastHeard.constFind(candidate.system);
-        if (last != lastHeard.cend() && candidate.jumps >= last->jumps) {
+        const int system = candidate.mention->system;
+        const auto same = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](const Waiting &w) { return w.system == system; });
+        const auto last = lastHeard.constFind(system);
+        if (same == waiting.end() && last != lastHeard.cend() && candidate.jumps >= last->jumps) {
             if (step - last->step > quickRepeatSteps) {
                 *allowed = false;
-                return QString();
+                return -1;
             }
             continue;
         }
         if (nearer)
             *nearer = last != lastHeard.cend();
-        lastHeard.insert(candidate.system, {step, candidate.jumps});
-        QString text = map.names[candidate.system] + QStringLiteral(", ");
+        if (same != waiting.end())
+            waiting.erase(same);
+        QString text = map.names[system] + QStringLiteral(", ");
         text += candidate.jumps == 0   ? QStringLiteral("in system")
                 : candidate.jumps == 1 ? QStringLiteral("1 jump")
                                        : QStringLiteral("%1 jumps").arg(candidate.jumps);
-        return text + QStringLiteral(" from ") + characters[candidate.from].name;
+        text += QStringLiteral(" from ") + characters[candidate.from].name;
+        if (!candidate.mention->seen.isEmpty())
+            text += QStringLiteral(", ") + candidate.mention->seen;
+        waiting.append({system, candidate.jumps, text});
+        return system;
     }
-    return QString();
+    return -1;
+}
+
+QStringList Generator::endStep(int step)
+{
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const Waiting &a, const Waiting &b) { return a.jumps < b.jumps; });
+    QStringList heard;
+    for (const Waiting &alert : std::as_const(waiting)) {
+        heard.append(alert.text);
+        lastHeard.insert(alert.system, {step, alert.jumps});
+    }
+    waiting.clear();
+    return heard;
 }
 
 QString Generator::nameForm(int system, bool shortForm, bool *shortened)
@@ -493,7 +668,7 @@ QString Generator::nameForm(int system, bool shortForm, bool *shortened)
 QString Generator::reportTail(const QString &name)
 {
     const int count = 1 + pick(9);
-    switch (pick(6)) {
+    switch (pick(7)) {
     case 0:
         return name + QStringLiteral(" +%1").arg(count);
     case 1:
@@ -504,6 +679,12 @@ QString Generator::reportTail(const QString &name)
         return QStringLiteral("%1 reds in ").arg(count) + name;
     case 4:
         return name + QStringLiteral(" nv");
+    case 5: {
+        // Dragged from the game: the system, a pilot (whose name can be a ship's) and a ship.
+        static const QStringList pilots{"Rook Tamsin", "Petra Vance", "Halvard"};
+        return name + QStringLiteral("*  ") + any(pilots) + QStringLiteral("  ")
+                + spellings.value(any(ships)) + QStringLiteral("* %1").arg(count);
+    }
     default:
         return name + QStringLiteral(" %1 neuts").arg(count);
     }
@@ -517,8 +698,8 @@ QString Generator::line(const QString &sender, const QString &message)
 }
 
 // A report, near (its system within range of a character) or far, in one of the forms scouts
-// use; heard is what the player hears of it.
-QString Generator::report(int step, QString *heard, bool nearOnly)
+// use, offered to be heard.
+QString Generator::report(int step, bool nearOnly)
 {
     const bool repeat = !lastHeard.isEmpty() && pick(6) == 0;
     QList<int> candidates;
@@ -629,12 +810,12 @@ QString Generator::report(int step, QString *heard, bool nearOnly)
             || !std::equal(foundCleared.cbegin(), foundCleared.cend(), cleared.cbegin(),
                            cleared.cend()))
             continue;
-        const QHash<int, LastHeard> before = lastHeard;
+        const QList<Waiting> before = waiting;
         bool allowed = true;
         bool nearer = false;
-        *heard = heardFor(mentions, step, &allowed, &nearer);
+        const int heard = offer(mentions, step, &allowed, &nearer);
         if (!allowed) {
-            lastHeard = before;
+            waiting = before;
             continue;
         }
         if (repeat)
@@ -648,13 +829,12 @@ QString Generator::report(int step, QString *heard, bool nearOnly)
         tally.severalSystems += named.size() > 1;
         tally.gates += gate >= 0;
         tally.clearsBeside += !cleared.isEmpty();
+        tally.dragged += message.contains(QStringLiteral("*  "));
         // Heard of the farther one, as the nearer was heard a moment ago.
-        tally.hushedBeside += besideHushed
-                && heard->startsWith(map.names[system] + QStringLiteral(", "))
+        tally.hushedBeside += besideHushed && heard == system
                 && nearestJumps(named.first()) <= nearestJumps(system);
         return message;
     }
-    *heard = QString();
     return QString();
 }
 
@@ -722,9 +902,9 @@ Day Generator::make(int steps)
     QByteArray history
             = ChatLogFixture::fileStart(Format::Client, day.channel, QStringLiteral("Ivo Renn"));
     for (int i = 0; i < 200; ++i) {
-        QString unheard;
-        const QString message = i % 3 ? report(-1000, &unheard, true) : chatter();
+        const QString message = i % 3 ? report(-1000, true) : chatter();
         history += ChatLogFixture::line(Format::Client, line(QStringLiteral("Old Scout"), message));
+        endStep(-1000);
     }
     // The history is not heard, and starts no minute of silence.
     lastHeard.clear();
@@ -775,7 +955,6 @@ Day Generator::make(int steps)
         for (int k = 0; k < linesPerStep; ++k) {
             QString sender = any(scouts);
             QString message;
-            QString heard;
             switch (pick(20)) {
             case 0:
             case 1:
@@ -793,11 +972,10 @@ Day Generator::make(int steps)
             case 4: {
                 // Their own reports: the player knows.
                 sender = any(characters).name;
-                QString unheard;
-                const QHash<int, LastHeard> heardBefore = lastHeard;
+                const QList<Waiting> waitingBefore = waiting;
                 const Tally tallyBefore = tally;
-                message = report(s, &unheard, true);
-                lastHeard = heardBefore;
+                message = report(s, true);
+                waiting = waitingBefore;
                 tally = tallyBefore;
                 ++tally.ownLines;
                 break;
@@ -809,7 +987,7 @@ Day Generator::make(int steps)
                 ++tally.gameLines;
                 break;
             default:
-                message = pick(2) ? report(s, &heard, false) : QString();
+                message = pick(2) ? report(s, false) : QString();
                 break;
             }
             if (message.isEmpty()) {
@@ -821,9 +999,8 @@ Day Generator::make(int steps)
             }
             lines += ChatLogFixture::line(Format::Client, line(sender, message));
             ++step.lines;
-            if (!heard.isEmpty())
-                step.heard.append(heard);
         }
+        step.heard = endStep(s);
         step.writes.append({channelFile, lines});
         day.steps.append(step);
     }
@@ -844,18 +1021,22 @@ Day make(int steps, const QDateTime &sessionStart)
     }
     const QStringList words = entriesOf(QStringLiteral(":/words/common-words.txt"));
     const QSet<QString> common(words.cbegin(), words.cend());
-    // The ships' names of one word that are no common words.
+    // The ships' names of one word, as the game spells them, and those that are no common words.
+    QHash<QString, QString> spellings;
     QSet<QString> ships;
     for (const QString &ship : entriesOf(QStringLiteral(":/map/ships.txt"))) {
         const QString folded = ship.toCaseFolded();
-        if (wordsOf(ship) == QStringList{folded} && !common.contains(folded))
+        if (wordsOf(ship) != QStringList{folded})
+            continue;
+        spellings.insert(folded, ship);
+        if (!common.contains(folded))
             ships.insert(folded);
     }
     if (common.size() < 5000 || ships.size() < 100) {
         failed.error = QStringLiteral("the word lists did not load");
         return failed;
     }
-    Generator generator(map, common, ships, sessionStart);
+    Generator generator(map, common, ships, spellings, sessionStart);
     return generator.make(std::max(steps, 100));
 }
 

@@ -24,9 +24,10 @@
 // channel logs), and the range is changed once. The channel's file holds an hour of old reports
 // when it is added, and jumpbridges.txt two bridges of Delve.
 //
-// What is heard of a report does not hang on how fast the day is played: a system is reported
-// again at no nearer a distance only within a few steps of when it was last heard, far less than
-// the minute in which it is not said again.
+// What is heard is each alert whole, with what was seen, the alerts of a step nearest first. It
+// does not hang on how fast the day is played: a system is reported again at no nearer a distance
+// only within a few steps of when it was last heard, far less than the minute in which it is not
+// said again.
 namespace IntelDay {
 
 // Bytes added to a file of the chat-log folder, which is made if it is missing.
@@ -62,6 +63,8 @@ struct Tally
     int clears = 0;
     // Reports with another system cleared in the same line.
     int clearsBeside = 0;
+    // Reports dragged from the game, with a pilot and a ship.
+    int dragged = 0;
     // Reports heard of a farther system, as the nearer one that the line names first was heard a
     // moment ago.
     int hushedBeside = 0;

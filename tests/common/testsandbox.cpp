@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <limits>
+
 static const QString speechMarker = QStringLiteral("\u2063said so far");
 
 static bool writeFile(const QString &path, const QByteArray &content, QIODevice::OpenMode mode)
@@ -130,7 +132,26 @@ QStringList TestSandbox::spokenTexts() const
     return texts;
 }
 
-QStringList TestSandbox::recorded() const
+QList<qint64> TestSandbox::spokenBeginnings() const
+{
+    QList<qint64> times;
+    QFile record(m_root.filePath(QStringLiteral("spoken.jsonl")));
+    if (!record.open(QIODevice::ReadOnly))
+        return times;
+    while (!record.atEnd()) {
+        const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
+        if (entry.size() == 2 && entry.at(0).toString() != speechMarker)
+            times.append(qint64(entry.at(1).toDouble()));
+    }
+    return times;
+}
+
+QStringList TestSandbox::cutOffTexts() const
+{
+    return recorded(true);
+}
+
+QStringList TestSandbox::recorded(bool cutOff) const
 {
     QStringList texts;
     QFile record(m_root.filePath(QStringLiteral("spoken.jsonl")));
@@ -138,7 +159,8 @@ QStringList TestSandbox::recorded() const
         return texts;
     while (!record.atEnd()) {
         const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
-        texts.append(entry.at(0).toString());
+        if ((entry.size() > 2) == cutOff)
+            texts.append(entry.at(0).toString());
     }
     return texts;
 }
@@ -146,7 +168,10 @@ QStringList TestSandbox::recorded() const
 QStringList TestSandbox::spokenTexts(AlertSpeech *speech) const
 {
     const qsizetype markers = recorded().count(speechMarker);
-    speech->say(speechMarker);
+    // In turn, the farthest of all, so that it comes after every text given to speech so far; of
+    // a key of its own, so that no marker is taken for the repeat of another.
+    static int markerKey = -1;
+    speech->sayInTurn({{markerKey--, std::numeric_limits<int>::max(), speechMarker}});
     if (!QTest::qWaitFor([&] { return recorded().count(speechMarker) > markers; }, 10000))
         return {QStringLiteral("(the speech engine did not catch up)")};
     return spokenTexts();

@@ -54,6 +54,11 @@ public:
 
     // Every text passed to the speech engine so far, in order.
     QStringList spokenTexts() const;
+    // When each of spokenTexts() began, in milliseconds since the epoch.
+    QList<qint64> spokenBeginnings() const;
+    // The texts that were cut off by another before their time was up (CHATLOG_SENTINEL_TTS_SECONDS
+    // gives each one time), in order.
+    QStringList cutOffTexts() const;
     // The same once the engine has had every text given to speech so far: speech has a thread of
     // its own, so a marker is given after them and waited for.
     QStringList spokenTexts(AlertSpeech *speech) const;
@@ -61,7 +66,7 @@ public:
     QStringList engineEvents() const;
 
 private:
-    QStringList recorded() const;
+    QStringList recorded(bool cutOff = false) const;
 
     QTemporaryDir m_root;
     QString m_previousWorkPath;

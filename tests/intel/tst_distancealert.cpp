@@ -9,8 +9,6 @@
 
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 class tst_DistanceAlert : public QObject
 {
     Q_OBJECT
@@ -18,10 +16,8 @@ class tst_DistanceAlert : public QObject
 private slots:
     void initTestCase();
 
-    void textFor_data();
-    void textFor();
-    void notSaidAgainWithinAMinute();
-    void nearerIsSaidAtOnce();
+    void alertsFor_data();
+    void alertsFor();
     void followsLocationsAndRange();
 
 private:
@@ -53,11 +49,15 @@ public:
         reach.setLocation(character, system);
         reader.setWithinRange(reach.withinRange().values());
     }
-    QString said(const QString &line, DistanceAlert::Clock::time_point now,
-                 QStringView channel = u"Intel")
+    // The alerts of the line, nearest first.
+    QString said(const QString &line, QStringView channel = u"Intel")
     {
         const std::optional<IntelReader::Reading> reading = reader.read(channel, line);
-        return reading ? alert.textFor(*reading, now) : QString();
+        QStringList texts;
+        for (const DistanceAlert::Alert &alert :
+             reading ? alert.alertsFor(*reading) : QList<DistanceAlert::Alert>())
+            texts.append(alert.text);
+        return texts.join(QStringLiteral(" | "));
     }
 
 private:
@@ -86,13 +86,14 @@ void tst_DistanceAlert::initTestCase()
     QVERIFY(!commonWords.isEmpty() && !shipNames.isEmpty());
 }
 
-void tst_DistanceAlert::textFor_data()
+void tst_DistanceAlert::alertsFor_data()
 {
     QTest::addColumn<int>("range");
     // "character=system", in the order in which they were located.
     QTest::addColumn<QStringList>("locations");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("line");
+    // The alerts, nearest first, parted by " | ".
     QTest::addColumn<QString>("expected");
 
     const QStringList inJita{"Kara Voss=Jita"};
@@ -101,33 +102,47 @@ void tst_DistanceAlert::textFor_data()
                          const QString &line, const char *expected) {
         QTest::newRow(name) << range << locations << intel << line << QString::fromUtf8(expected);
     };
-    row("a neighbour", 3, inJita, scout("Sobaseki +3 reds"), "Sobaseki, 1 jump");
-    row("in system", 3, inJita, scout("jita neut in local"), "Jita, in system");
-    row("some jumps", 3, inJita, scout("Hykkota 1 red"), "Hykkota, 3 jumps");
+    row("a neighbour", 3, inJita, scout("Sobaseki"), "Sobaseki, 1 jump");
+    row("in system", 3, inJita, scout("jita neut in local"), "Jita, in system, neutral");
+    row("some jumps", 3, inJita, scout("Hykkota 1 red"), "Hykkota, 3 jumps, 1 red");
     row("beyond the range", 3, inJita, scout("Amarr 4 reds"), "");
-    row("at the range", 11, inJita, scout("Amarr 4 reds"), "Amarr, 11 jumps");
+    row("at the range", 11, inJita, scout("Amarr 4 reds"), "Amarr, 11 jumps, 4 reds");
     row("range 0", 0, inJita, scout("Sobaseki and Jita"), "Jita, in system");
     row("off", CharacterReach::off, inJita, scout("Jita"), "");
-    row("the map's spelling", 3, inJita, scout("NEW CALDARI +1"), "New Caldari, 1 jump");
-    row("the nearest of several systems", 3, inJita, scout("Hykkota, Perimeter, Urlen"),
-        "Perimeter, 1 jump");
-    row("the first named on a tie", 3, inJita, scout("Perimeter Sobaseki"), "Perimeter, 1 jump");
+    row("the map's spelling", 3, inJita, scout("NEW CALDARI"), "New Caldari, 1 jump");
+    row("several systems, nearest first", 3, inJita, scout("Hykkota, Perimeter, Urlen"),
+        "Perimeter, 1 jump | Urlen, 2 jumps | Hykkota, 3 jumps");
+    row("the first named on a tie", 3, inJita, scout("Perimeter Sobaseki"),
+        "Perimeter, 1 jump | Sobaseki, 1 jump");
     row("one in range among far ones", 3, inJita, scout("Amarr Rens Urlen"), "Urlen, 2 jumps");
-    row("a short form near", 3, inJita, scout("soba +2"), "Sobaseki, 1 jump");
+    row("a short form near", 3, inJita, scout("soba"), "Sobaseki, 1 jump");
     row("a name that is a word, reported", 2, {"Kara Voss=Gonheim"}, scout("Half +2"),
-        "Half, 1 jump");
+        "Half, 1 jump, 2 hostiles");
     row("a name that is a word, in chatter", 2, {"Kara Voss=Gonheim"}, scout("half of them docked"),
         "");
     row("a gate, with the system", 3, inJita, scout("Perimeter on Jita gate"), "Perimeter, 1 jump");
-    row("a gate alone", 3, inJita, scout("3 on Jita gate"), "Jita, in system");
+    row("a gate alone", 3, inJita, scout("3 on Jita gate"), "Jita, in system, 3 hostiles");
+    // What was seen, after the distance.
+    row("a count of hostiles and a ship", 3, {"Kara Voss=Ikuchi"}, scout("Sobaseki +3 Sabre"),
+        "Sobaseki, 2 jumps, 3 hostiles, Sabre");
+    row("ships counted", 3, inJita, scout("Urlen 5x loki"), "Urlen, 2 jumps, 5 Loki");
+    row("no visual", 3, inJita, scout("Perimeter nv"), "Perimeter, 1 jump, no visual");
+    row("dragged from the game", 3, inJita,
+        scout("Perimeter*  Halvard  Petra Vance  Exequror Navy Issue* 3  Exequror* 1"),
+        "Perimeter, 1 jump, 3 Exequror Navy Issue, 1 Exequror");
+    row("each system what its part says", 3, inJita, scout("Urlen 2 neuts, Sobaseki +1 nv"),
+        "Sobaseki, 1 jump, 1 hostile, no visual | Urlen, 2 jumps, 2 neutrals");
     // Clears and questions are not said; a report beside them is.
     row("a clear", 3, inJita, scout("Sobaseki clr"), "");
-    row("a clear beside a report", 3, inJita, scout("Sobaseki clr, Urlen +3"), "Urlen, 2 jumps");
-    row("a report beside a clear", 3, inJita, scout("Urlen +3, Sobaseki clr"), "Urlen, 2 jumps");
+    row("a clear beside a report", 3, inJita, scout("Sobaseki clr, Urlen +3"),
+        "Urlen, 2 jumps, 3 hostiles");
+    row("a report beside a clear", 3, inJita, scout("Urlen +3, Sobaseki clr"),
+        "Urlen, 2 jumps, 3 hostiles");
     row("a report, then a gate not clear", 3, inJita, scout("Urlen +5, gate not clear"),
-        "Urlen, 2 jumps");
+        "Urlen, 2 jumps, 5 hostiles");
     row("a question", 3, inJita, scout("Sobaseki ? "), "");
-    row("a question beside a report", 3, inJita, scout("Perimeter? Urlen +1"), "Urlen, 2 jumps");
+    row("a question beside a report", 3, inJita, scout("Perimeter? Urlen +1"),
+        "Urlen, 2 jumps, 1 hostile");
     row("no system", 3, inJita, scout("hello all"), "");
     row("not a chat line", 3, inJita, QStringLiteral("Sobaseki +3"), "");
     row("from one's own character", 3, inJita, chat("Kara Voss", "Sobaseki +3"), "");
@@ -136,6 +151,8 @@ void tst_DistanceAlert::textFor_data()
     row("a location not on the map", 3, {"Kara Voss=J123456"}, scout("J123456 +2"), "");
     row("two characters", 3, {"Kara Voss=Jita", "Ivo Renn=Amarr"}, scout("Sobaseki"),
         "Sobaseki, 1 jump from Kara Voss");
+    row("two characters, and what was seen", 3, {"Kara Voss=Amarr", "Ivo Renn=Jita"},
+        scout("Urlen 5 loki"), "Urlen, 2 jumps from Ivo Renn, 5 Loki");
     row("the nearer of two characters", 3, {"Ivo Renn=Amarr", "Kara Voss=Ikuchi"},
         scout("Sobaseki"), "Sobaseki, 2 jumps from Kara Voss");
     row("the first located on a tie", 3, {"Ivo Renn=Perimeter", "Kara Voss=Sobaseki"},
@@ -147,7 +164,7 @@ void tst_DistanceAlert::textFor_data()
                               << QString();
 }
 
-void tst_DistanceAlert::textFor()
+void tst_DistanceAlert::alertsFor()
 {
     QFETCH(int, range);
     QFETCH(QStringList, locations);
@@ -161,70 +178,34 @@ void tst_DistanceAlert::textFor()
         const QStringList parts = location.split(u'=');
         intel.setLocation(parts[0], parts[1]);
     }
-    QCOMPARE(intel.said(line, DistanceAlert::Clock::now(), channel), expected);
-}
-
-void tst_DistanceAlert::notSaidAgainWithinAMinute()
-{
-    Intel intel(map, commonWords, shipNames);
-    intel.setRange(3);
-    intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
-    const DistanceAlert::Clock::time_point start = DistanceAlert::Clock::now();
-    const auto said = [&](const char *message, std::chrono::milliseconds after) {
-        return intel.said(scout(message), start + after);
-    };
-    QCOMPARE(said("Sobaseki +1", 0ms), QStringLiteral("Sobaseki, 1 jump"));
-    QCOMPARE(said("Sobaseki +2", 59s), QString());
-    QCOMPARE(said("Perimeter +1", 30s), QStringLiteral("Perimeter, 1 jump"));
-    // Of a line's systems, the nearest one not said lately is said.
-    QCOMPARE(said("Perimeter, Urlen +5", 31s), QStringLiteral("Urlen, 2 jumps"));
-    QCOMPARE(said("Perimeter, Sobaseki, Urlen", 40s), QString());
-    QCOMPARE(said("sobaseki +3", 60s), QStringLiteral("Sobaseki, 1 jump"));
-    QCOMPARE(said("Sobaseki +4", 61s), QString());
-}
-
-void tst_DistanceAlert::nearerIsSaidAtOnce()
-{
-    Intel intel(map, commonWords, shipNames);
-    intel.setRange(3);
-    const auto said = [&](const char *at, std::chrono::seconds after) {
-        intel.setLocation(QStringLiteral("Kara Voss"), QString::fromUtf8(at));
-        return intel.said(scout("Hykkota +1"), DistanceAlert::Clock::time_point(after));
-    };
-    QCOMPARE(said("Jita", 0s), QStringLiteral("Hykkota, 3 jumps"));
-    QCOMPARE(said("Jita", 5s), QString());
-    QCOMPARE(said("Ikuchi", 10s), QStringLiteral("Hykkota, 2 jumps"));
-    // Farther again, or as near as last said: not within the minute.
-    QCOMPARE(said("Jita", 20s), QString());
-    QCOMPARE(said("Ikuchi", 30s), QString());
-    QCOMPARE(said("Jita", 71s), QStringLiteral("Hykkota, 3 jumps"));
+    QCOMPARE(intel.said(line, channel), expected);
 }
 
 void tst_DistanceAlert::followsLocationsAndRange()
 {
     Intel intel(map, commonWords, shipNames);
-    const QString report = scout("Hykkota +1");
-    const auto text = [&](std::chrono::minutes at) {
-        return intel.said(report, DistanceAlert::Clock::time_point(at));
+    const QString report = scout("Hykkota");
+    const auto text = [&] {
+        return intel.said(report);
     };
     intel.setRange(2);
     intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
-    QCOMPARE(text(1min), QString());
+    QCOMPARE(text(), QString());
     intel.setRange(3);
-    QCOMPARE(text(2min), QStringLiteral("Hykkota, 3 jumps"));
+    QCOMPARE(text(), QStringLiteral("Hykkota, 3 jumps"));
     // The character jumps towards it.
     intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Ikuchi"));
-    QCOMPARE(text(3min), QStringLiteral("Hykkota, 2 jumps"));
+    QCOMPARE(text(), QStringLiteral("Hykkota, 2 jumps"));
     // Another character, nearer; then the first one's session ends.
     intel.setLocation(QStringLiteral("Ivo Renn"), QStringLiteral("Hykkota"));
-    QCOMPARE(text(4min), QStringLiteral("Hykkota, in system from Ivo Renn"));
+    QCOMPARE(text(), QStringLiteral("Hykkota, in system from Ivo Renn"));
     intel.setLocation(QStringLiteral("Ivo Renn"), QString());
-    QCOMPARE(text(5min), QStringLiteral("Hykkota, 2 jumps"));
+    QCOMPARE(text(), QStringLiteral("Hykkota, 2 jumps"));
     intel.setLocation(QStringLiteral("Kara Voss"), QString());
-    QCOMPARE(text(6min), QString());
+    QCOMPARE(text(), QString());
     intel.setRange(CharacterReach::off);
     intel.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Hykkota"));
-    QCOMPARE(text(7min), QString());
+    QCOMPARE(text(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_DistanceAlert)

@@ -82,8 +82,11 @@ void tst_IntelWatch::poll(IntelWatch &watch)
 
 QString tst_IntelWatch::said(IntelWatch &watch, const QString &sender, const QString &message)
 {
-    return watch.take(QStringLiteral("Intel"), line(sender, message), false, true,
-                      IntelWatch::Clock::now());
+    QStringList texts;
+    for (const DistanceAlert::Alert &alert : watch.take(
+                 QStringLiteral("Intel"), line(sender, message), false, IntelWatch::Clock::now()))
+        texts.append(alert.text);
+    return texts.join(QStringLiteral(" | "));
 }
 
 QStringList tst_IntelWatch::texts(const QSignalSpy &spy)
@@ -139,7 +142,7 @@ void tst_IntelWatch::tellsLocations()
     // The rule gets the locations and the characters' names.
     QCOMPARE(said(watch, QStringLiteral("Ivo Renn"), QStringLiteral("Sobaseki +3")), QString());
     QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Sobaseki +3")),
-             QStringLiteral("Sobaseki, 1 jump from Kara Voss"));
+             QStringLiteral("Sobaseki, 1 jump from Kara Voss, 3 hostiles"));
 
     QVERIFY(QFile::remove(directory->filePath(ivosLog)));
     QVERIFY(write(karasLog,
@@ -150,7 +153,7 @@ void tst_IntelWatch::tellsLocations()
     QCOMPARE(texts(messages).mid(2),
              QStringList({"Location: Ivo Renn unknown", "Location: Kara Voss in Perimeter"}));
     QCOMPARE(texts(shown).last(), QStringLiteral("Kara Voss: Perimeter"));
-    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Urlen +1")),
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Urlen")),
              QStringLiteral("Urlen, 1 jump"));
 }
 
@@ -192,7 +195,7 @@ void tst_IntelWatch::readsJumpBridgesAtEachPoll()
     QCOMPARE(texts(messages).first(), "Jump bridges: 1 from " + bridges);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("8QT-H4 +1")),
-             QStringLiteral("8QT-H4, 1 jump"));
+             QStringLiteral("8QT-H4, 1 jump, 1 hostile"));
     QVERIFY(QFile::remove(bridges));
     poll(watch);
     QCOMPARE(texts(messages).last(), "Jump bridges: none, " + bridges + " is gone");
@@ -218,8 +221,8 @@ void tst_IntelWatch::standInPassesToTheCharacterNamed()
     QCOMPARE(watch.locations().placeable(), QStringList{Locations::standIn});
     watch.setLocationByHand(Locations::standIn, QStringLiteral("Jita"));
     QCOMPARE(texts(shown).last(), QStringLiteral("me: Jita"));
-    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Sobaseki +1")),
-             QStringLiteral("Sobaseki, 1 jump"));
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Sobaseki nv")),
+             QStringLiteral("Sobaseki, 1 jump, no visual"));
 
     // Kara's client starts; her log names no system yet.
     QVERIFY(write(karasLog,
@@ -229,7 +232,7 @@ void tst_IntelWatch::standInPassesToTheCharacterNamed()
     QTRY_COMPARE(texts(shown).last(), QStringLiteral("Kara Voss: Jita"));
     QCOMPARE(texts(messages).last(), QStringLiteral("Location: Kara Voss in Jita, set by hand"));
     QCOMPARE(watch.locations().placeable(), QStringList{"Kara Voss"});
-    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Perimeter +1")),
+    QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("Perimeter")),
              QStringLiteral("Perimeter, 1 jump"));
     // Her log names a system: that ends the place set by hand.
     QVERIFY(write(karasLog,
@@ -237,7 +240,9 @@ void tst_IntelWatch::standInPassesToTheCharacterNamed()
                        QStringLiteral("Channel changed to Local : Urlen"))));
     poll(watch);
     QTRY_COMPARE(texts(shown).last(), QStringLiteral("Kara Voss: Urlen"));
-    QVERIFY(!texts(shown).join(u'|').contains(QStringLiteral("me: Jita \u00b7")));
+    for (const QString &text : texts(shown))
+        QVERIFY2(!(text.contains(QStringLiteral("me:")) && text.contains(QStringLiteral("Kara"))),
+                 qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_IntelWatch)

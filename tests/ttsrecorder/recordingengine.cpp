@@ -34,6 +34,13 @@ RecordingEngine::RecordingEngine(QObject *parent)
     while (!hold.isEmpty() && QFile::exists(hold) && !bound.hasExpired())
         QThread::msleep(5);
     appendTo("CHATLOG_SENTINEL_TTS_EVENTS", "made");
+    m_utterance.setSingleShot(true);
+    m_utterance.setInterval(
+            int(qEnvironmentVariable("CHATLOG_SENTINEL_TTS_SECONDS").toDouble() * 1000));
+    connect(&m_utterance, &QTimer::timeout, this, [this] {
+        m_speaking.clear();
+        setState(QTextToSpeech::Ready);
+    });
     if (failsAt("start")) {
         m_failedAtStart = true;
         m_state = QTextToSpeech::Error;
@@ -84,6 +91,7 @@ void RecordingEngine::say(const QString &text)
 {
     if (m_failedAtStart)
         return;
+    cutOff();
     if (failsAt("say")) {
         fail(QTextToSpeech::ErrorReason::Playback, QStringLiteral("the recorder was told to fail"));
         return;
@@ -91,11 +99,30 @@ void RecordingEngine::say(const QString &text)
     m_errorReason = QTextToSpeech::ErrorReason::NoError;
     m_errorString.clear();
     setState(QTextToSpeech::Ready);
-    // A JSON string per line keeps texts with line breaks or odd characters intact; the time, in
+    // A JSON array per line keeps texts with line breaks or odd characters intact; the time, in
     // milliseconds since the epoch, tells the bench when it was spoken.
     appendTo("CHATLOG_SENTINEL_TTS_RECORD",
              QJsonDocument(QJsonArray{text, QDateTime::currentMSecsSinceEpoch()})
                      .toJson(QJsonDocument::Compact));
+    if (failsAt("tell"))
+        return;
+    m_speaking = text;
+    setState(QTextToSpeech::Speaking);
+    m_utterance.start();
+}
+
+// As a real engine does, the text being spoken ends at once, and says so.
+void RecordingEngine::cutOff()
+{
+    if (!m_utterance.isActive())
+        return;
+    m_utterance.stop();
+    appendTo("CHATLOG_SENTINEL_TTS_RECORD",
+             QJsonDocument(QJsonArray{m_speaking, QDateTime::currentMSecsSinceEpoch(),
+                                      QStringLiteral("cut off")})
+                     .toJson(QJsonDocument::Compact));
+    m_speaking.clear();
+    setState(QTextToSpeech::Ready);
 }
 
 void RecordingEngine::synthesize(const QString &)
@@ -104,7 +131,10 @@ void RecordingEngine::synthesize(const QString &)
     qFatal("recording engine: unexpected synthesize()");
 }
 
-void RecordingEngine::stop(QTextToSpeech::BoundaryHint) { }
+void RecordingEngine::stop(QTextToSpeech::BoundaryHint)
+{
+    cutOff();
+}
 
 void RecordingEngine::pause(QTextToSpeech::BoundaryHint) { }
 

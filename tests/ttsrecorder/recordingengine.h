@@ -5,14 +5,20 @@
 #define RECORDINGENGINE_H
 
 #include <QTextToSpeechEngine>
+#include <QTimer>
 
 // A speech engine for tests: it speaks nothing and appends every text it is given to the file
-// named by CHATLOG_SENTINEL_TTS_RECORD, one JSON string per line, and "made" and "gone" for each
-// engine made and destroyed to the file named by CHATLOG_SENTINEL_TTS_EVENTS.
+// named by CHATLOG_SENTINEL_TTS_RECORD, one JSON array of the text and when it began per line,
+// and "made" and "gone" for each engine made and destroyed to the file named by
+// CHATLOG_SENTINEL_TTS_EVENTS. Each text takes as many seconds as CHATLOG_SENTINEL_TTS_SECONDS
+// says (none by default): the engine is Speaking from say() until then, and Ready after, as real
+// engines tell it. A text cut off by another, or by stop(), before its time is up is recorded once
+// more, as the text, when, and "cut off".
 // CHATLOG_SENTINEL_TTS_FAIL makes it fail as real engines do, for as long as it is set: "load" (no
-// engine is made), "start" (a new engine starts in its error state and stays there) or "say" (each
-// text puts it into its error state). While the file that CHATLOG_SENTINEL_TTS_HOLD names exists,
-// a new engine is still connecting: its constructor waits.
+// engine is made), "start" (a new engine starts in its error state and stays there), "say" (each
+// text puts it into its error state) or "tell" (it speaks, and never tells that it began or ended).
+// While the file that CHATLOG_SENTINEL_TTS_HOLD names exists, a new engine is still connecting: its
+// constructor waits.
 class RecordingEngine : public QTextToSpeechEngine
 {
     Q_OBJECT
@@ -50,6 +56,7 @@ public:
 private:
     void setState(QTextToSpeech::State state);
     void fail(QTextToSpeech::ErrorReason reason, const QString &text);
+    void cutOff();
 
     double m_rate = 0.0;
     double m_pitch = 0.0;
@@ -60,6 +67,9 @@ private:
     QTextToSpeech::ErrorReason m_errorReason = QTextToSpeech::ErrorReason::NoError;
     QString m_errorString;
     bool m_failedAtStart = false;
+    // The text being spoken, until its time is up.
+    QString m_speaking;
+    QTimer m_utterance;
 };
 
 #endif // RECORDINGENGINE_H

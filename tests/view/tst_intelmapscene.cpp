@@ -203,8 +203,7 @@ void tst_IntelMapScene::reportsLightAndFade()
     QVERIFY(!scene.isRefreshing());
     const auto say = [&](const char *time, const char *message) {
         watch.take(QStringLiteral("Intel"),
-                   chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), false, false,
-                   now);
+                   chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), false, now);
     };
     say("18:47:00", "Perimeter +3");
     QCOMPARE(stateOf(scene, QStringLiteral("Perimeter")), QStringLiteral("reported"));
@@ -259,8 +258,7 @@ void tst_IntelMapScene::historyLightsByItsAge()
                       now);
     const auto held = [&](const char *time, const char *message) {
         watch.take(QStringLiteral("Intel"),
-                   chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), true, true,
-                   now);
+                   chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), true, now);
     };
     held("17:00:00", "Urlen +5");
     held("18:55:00", "Perimeter +1");
@@ -278,7 +276,7 @@ void tst_IntelMapScene::historyLightsByItsAge()
     }
     // The clock of another channel's file plays no part.
     watch.take(QStringLiteral("Corp"), chat("18:59:00", QStringLiteral("Scout"), "Amarr +1"), true,
-               true, now);
+               now);
     QCOMPARE(watch.reports().recent(watch.starMap().indexOfName(u"Amarr")).size(), 0);
 }
 
@@ -314,8 +312,7 @@ void tst_IntelMapScene::linesLightTheirSystems()
     IntelMapScene scene(watch, nullptr, [this] { return now; });
     locate(watch, QStringLiteral("Jita"));
     watch.setShownRegion(scene.shownRegion());
-    QVERIFY(watch.take(QStringLiteral("Intel"), chat("18:50:00", sender, message), false, true, now)
-                    .isEmpty());
+    watch.take(QStringLiteral("Intel"), chat("18:50:00", sender, message), false, now);
     QStringList states;
     for (auto [name, item] : systems(scene).asKeyValueRange()) {
         if (!item->data(1).toString().isEmpty())
