@@ -3,16 +3,16 @@
 
 // Prints how long the chat-log work takes at a veteran player's scale. Run by hand:
 //   build/bench/chatlog-sentinel-bench
-// BENCH_PARTS picks the tables ("startup,directory,alerts,distance,day,map,long,read,interactions"
-// by default), BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES
-// the number of lines of the big log read at once and of the alert matching (100,000 by default),
-// BENCH_ENTRIES the number of alert entries (1,000 by default), BENCH_LOCAL_MIB the size of the
-// Local log that distance alerts start beside (100 by default), BENCH_DAY_STEPS the steps of the
-// day of intel, a second each (150 by default), BENCH_LONG_LINES the lines of the
-// long run (1,000,000 by default), BENCH_INTERACTION_LINES the logs that the interactions are
-// tried on ("100000,1000000" by default) and BENCH_QT_LAYOUT_LINES up to which of them Qt's own
-// layout is tried beside (100,000 by default); BENCH_STARTUP_RUNS sets how often each start-up is
-// tried (3 by default).
+// BENCH_PARTS picks the tables
+// ("startup,directory,alerts,distance,day,turns,map,long,read,interactions" by default),
+// BENCH_FILES sets the directory sizes ("1000,10000,50000" by default), BENCH_LINES the number of
+// lines of the big log read at once and of the alert matching (100,000 by default), BENCH_ENTRIES
+// the number of alert entries (1,000 by default), BENCH_LOCAL_MIB the size of the Local log that
+// distance alerts start beside (100 by default), BENCH_DAY_STEPS the steps of the day of intel, a
+// second each (150 by default), BENCH_LONG_LINES the lines of the long run (1,000,000 by default),
+// BENCH_INTERACTION_LINES the logs that the interactions are tried on ("100000,1000000" by default)
+// and BENCH_QT_LAYOUT_LINES up to which of them Qt's own layout is tried beside (100,000 by
+// default); BENCH_STARTUP_RUNS sets how often each start-up is tried (3 by default).
 #include "benchtools.h"
 #include "dayofintel.h"
 #include "distance.h"
@@ -322,10 +322,9 @@ int main(int argc, char **argv)
         return startupRun(sinceStart);
 
     const QStringList parts
-            = qEnvironmentVariable(
-                      "BENCH_PARTS",
-                      QStringLiteral(
-                              "startup,directory,alerts,distance,day,map,long,read,interactions"))
+            = qEnvironmentVariable("BENCH_PARTS",
+                                   QStringLiteral("startup,directory,alerts,distance,day,turns,map,"
+                                                  "long,read,interactions"))
                       .split(u',');
     const auto numbers = [](const char *variable, const char *fallback) {
         QList<int> values;
@@ -352,6 +351,8 @@ int main(int argc, char **argv)
         const int steps = qEnvironmentVariableIntValue("BENCH_DAY_STEPS");
         dayOfIntelFigures(steps > 0 ? steps : 150);
     }
+    if (parts.contains(QStringLiteral("turns")))
+        reportsAtOnceFigures(7);
     if (parts.contains(QStringLiteral("map")))
         intelMapFigures();
     const int longLines = qEnvironmentVariableIntValue("BENCH_LONG_LINES");

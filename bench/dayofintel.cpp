@@ -3,6 +3,8 @@
 
 #include "dayofintel.h"
 #include "benchtools.h"
+#include "chatlogfixture.h"
+#include "intel/starmap.h"
 #include "intelday.h"
 #include "mainwindow.h"
 
@@ -21,14 +23,18 @@
 #include <cstdio>
 #include <random>
 
+// How long the recording engine takes to say each alert of the reports that come at once.
+static constexpr double utteranceSeconds = 1.2;
+
 static void append(const QString &path, const QByteArray &bytes)
 {
     if (!appendToFile(path, bytes))
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// What the recording engine was given: each text with when, in ms since the epoch.
-static QList<std::pair<QString, qint64>> recorded(const QString &path)
+// What the recording engine was given: each text with when it began, in ms since the epoch; or
+// the texts that were cut off, with when.
+static QList<std::pair<QString, qint64>> recorded(const QString &path, bool cutOff = false)
 {
     QList<std::pair<QString, qint64>> texts;
     QFile record(path);
@@ -36,7 +42,8 @@ static QList<std::pair<QString, qint64>> recorded(const QString &path)
         return texts;
     while (!record.atEnd()) {
         const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
-        texts.append({entry.at(0).toString(), qint64(entry.at(1).toDouble())});
+        if ((entry.size() > 2) == cutOff)
+            texts.append({entry.at(0).toString(), qint64(entry.at(1).toDouble())});
     }
     return texts;
 }
@@ -138,4 +145,86 @@ void dayOfIntelFigures(int steps)
     }
     QDir::setCurrent(workingDirectory);
     qunsetenv("CHATLOG_SENTINEL_TTS_RECORD");
+}
+
+void reportsAtOnceFigures(int rounds)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString directory = makeDirectory(home.path(), 0);
+    const QString record = home.filePath(QStringLiteral("spoken.jsonl"));
+    qputenv("CHATLOG_SENTINEL_TTS_RECORD", QFile::encodeName(record));
+    qputenv("CHATLOG_SENTINEL_TTS_SECONDS", QByteArray::number(utteranceSeconds));
+    const QString workingDirectory = QDir::currentPath();
+    QDir::setCurrent(home.path());
+    const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
+    append(directory + QStringLiteral("/Local_%1_1111.txt").arg(today),
+           ChatLogFixture::fileStart(ChatLogFixture::Format::Client, QStringLiteral("Local"),
+                                     QStringLiteral("Kara Voss"))
+                   + ChatLogFixture::line(ChatLogFixture::Format::Client,
+                                          QStringLiteral("[ 2024.03.15 18:46:00 ] EVE System > "
+                                                         "Channel changed to Local : Jita")));
+    const QString intel = directory + QStringLiteral("/Intel_%1_1111.txt").arg(today);
+    append(intel,
+           ChatLogFixture::fileStart(ChatLogFixture::Format::Client, QStringLiteral("Intel")));
+    // Systems one to five jumps from Jita, a new one for each report, so that none is a repeat.
+    const StarMap map = StarMap::load(StarMap::builtInPath);
+    QList<QList<QString>> byJumps(6);
+    for (const StarMap::Reach &reach : map.within(map.indexOfName(u"Jita"), 5))
+        byJumps[reach.jumps].append(map.system(reach.system).name);
+
+    QList<double> lastBegan;
+    int cutOff = 0;
+    int outOfOrder = 0;
+    {
+        MainWindow window;
+        showAt(window, 800, 600);
+        window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
+        window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"))->setValue(5);
+        auto *located = window.findChild<QLabel *>(QStringLiteral("labelLocations"));
+        if (!QTest::qWaitFor([&] { return !located->text().isEmpty(); }))
+            qFatal("the character was not located");
+        monitor(window, QStringLiteral("Intel"));
+        QTest::qWait(2000);
+        std::mt19937 phases(42);
+        for (int round = 0; round < rounds; ++round) {
+            // Farthest first in the file, at any time within the poll's second.
+            QTest::qWait(int(phases() % 1000));
+            QByteArray lines;
+            QStringList expected;
+            for (int jumps = 5; jumps >= 1; --jumps) {
+                const QString system = byJumps[jumps][round];
+                lines += ChatLogFixture::line(
+                        ChatLogFixture::Format::Client,
+                        QStringLiteral("[ 2024.03.15 18:47:00 ] Scout > %1 +%2")
+                                .arg(system)
+                                .arg(jumps));
+                expected.prepend(system);
+            }
+            const qsizetype before = recorded(record).size();
+            const qint64 written = QDateTime::currentMSecsSinceEpoch();
+            append(intel, lines);
+            if (!QTest::qWaitFor([&] { return recorded(record).size() == before + 5; }, 15000))
+                qFatal("the five reports were not all heard");
+            const QList<std::pair<QString, qint64>> heard = recorded(record).mid(before);
+            for (qsizetype i = 0; i < heard.size(); ++i)
+                outOfOrder += !heard[i].first.startsWith(expected[i] + u',');
+            lastBegan.append(double(heard.last().second - written));
+            // Let the last one end before the next round.
+            QTest::qWait(int(utteranceSeconds * 1000) + 200);
+        }
+        cutOff = int(recorded(record, true).size());
+    }
+    std::printf("\n%-38s %7s %10s %10s\n", "five reports at once, 1.2 s each", "count", "figure",
+                "goal");
+    std::printf("%-38s %7d %10.0f %10.0f\n", "  last of five begun, median (ms)", rounds,
+                median(lastBegan), 4 * utteranceSeconds * 1000 + 1000);
+    std::printf("%-38s %7d %10.0f %10s\n", "    the slowest (ms)", rounds,
+                *std::max_element(lastBegan.cbegin(), lastBegan.cend()), "");
+    std::printf("%-38s %7d %10d %10d\n", "  alerts cut off", rounds * 5, cutOff, 0);
+    std::printf("%-38s %7d %10d %10d\n", "  alerts out of the nearest-first order", rounds * 5,
+                outOfOrder, 0);
+    QDir::setCurrent(workingDirectory);
+    qunsetenv("CHATLOG_SENTINEL_TTS_RECORD");
+    qunsetenv("CHATLOG_SENTINEL_TTS_SECONDS");
 }

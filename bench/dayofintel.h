@@ -9,4 +9,9 @@
 // the false alarms and misses, and how long after its line each alert was spoken.
 void dayOfIntelFigures(int steps);
 
+// Five reports written at once, of systems one to five jumps away, to a shown window whose speech
+// takes 1.2 s for each alert: how long after the lines the last of them began, and whether each
+// was heard whole, nearest first.
+void reportsAtOnceFigures(int rounds);
+
 #endif // DAYOFINTEL_H

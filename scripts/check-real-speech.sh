@@ -5,8 +5,10 @@
 # heard: the program, driven by the tests' window probe, speaks through speech-dispatcher and
 # espeak-ng into a PulseAudio null sink whose monitor is recorded, and sox measures the sound
 # against espeak-ng's own rendering of the entry. Two control runs, with no hit and with "Start"
-# unticked, must record silence. Last, the speech service is ended under the running program and
-# started again: an alert written once the program may try again must be heard.
+# unticked, must record silence. A distance alert, with what the scout saw, is measured against
+# espeak-ng's rendering of its text, and three reports written at once must sound as long as the
+# three alerts said whole, one after another. Last, the speech service is ended under the running
+# program and started again: an alert written once the program may try again must be heard.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
 # The program defaults to the build's; the window probe comes from a build with the tests
 # (bash scripts/build.sh -DBUILD_TESTING=ON), and drives the window through its files
@@ -189,6 +191,63 @@ close_program() {
     grep -o 'Alerts can[^"]*' <<<"$final_log" >&2 || true
 }
 
+# Starts the program beside a Local log of today's session that places Kara Voss in Ikuchi, with
+# a range of 3 jumps and Start ticked, and adds the channel Intel.
+start_intel_program() {
+    local name=$1
+    probe=$work/$name.probe
+    mkdir -p "$probe"
+    : >"$probe/commands"
+    : >"$probe/answers"
+    local today
+    today=$(date -u +%Y%m%d_%H%M%S)
+    local_log=$HOME/Documents/EVE/logs/Chatlogs/Local_${today}_1111.txt
+    intel_log=$HOME/Documents/EVE/logs/Chatlogs/Intel_${today}_1111.txt
+    { chatlog_header local Local "Kara Voss" "2024.03.15 18:45:02"
+      chatlog_line "2024.03.15 18:45:09" "EVE System" "Channel changed to Local : Ikuchi"; } >"$local_log"
+    chatlog_header intel Intel "Kara Voss" "2024.03.15 18:45:02" >"$intel_log"
+    (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen \
+        QT_QPA_GENERIC_PLUGINS="sentinelprobe:$probe" QT_PLUGIN_PATH="$work/plugins" \
+        "$program" 2>"$work/$name.err") &
+    pid=$!
+    started+=("$pid")
+    for _ in $(seq 150); do
+        ask '["speech"]' | grep -q '"result":"Ready"' && break
+        sleep 0.2
+    done
+    ask '["check","checkBoxAlertOn",true]' >/dev/null
+    ask '["value","spinBoxAlertJumps",3]' >/dev/null
+    wait_for_log 'Location: Kara Voss in Ikuchi'
+    ask '["select","listWidgetChatChannels","Intel"]' >/dev/null
+    ask '["click","pushButtonAddChannel"]' >/dev/null
+    wait_for_log 'New content in Intel: .*Session started'
+}
+
+# Writes the reports into Intel at once and measures what is heard of them.
+run_intel() {
+    local name=$1
+    shift
+    start_recorder "$name"
+    start_intel_program "$name"
+    local line
+    for line in "$@"; do
+        chatlog_line "2024.03.15 18:47:00" Scout "$line"
+    done >>"$intel_log"
+    wait_for_log "$1"
+    wait_for_sound "$name" 20
+    close_program
+    stop_recorder
+    rm -f "$local_log" "$intel_log"
+    measure "$work/$name.raw"
+}
+
+# Sets seconds to how long espeak-ng says the text.
+reference_of() {
+    espeak-ng -w "$work/said.wav" "$1"
+    sox "$work/said.wav" -t raw -r 22050 -e signed -b 16 -c 1 "$work/said.raw"
+    measure "$work/said.raw"
+}
+
 # Writes the line with the program running and measures what is heard of it.
 run() {
     local name=$1 tick=$2 line=$3
@@ -249,6 +308,28 @@ awk -v s="$seconds" 'BEGIN { exit !(s < 0.05) }' || status=1
 run unticked false 'need help here'
 echo "control, Start unticked: $seconds s of sound, RMS amplitude $rms"
 awk -v s="$seconds" 'BEGIN { exit !(s < 0.05) }' || status=1
+# The distance alert of a report two jumps from Kara, with what the scout saw.
+reference_of "Sobaseki, 2 jumps, 3 hostiles, Sabre"
+distance_reference=$seconds
+run_intel distance 'Sobaseki +3 Sabre'
+echo "distance alert:   $seconds s of sound, RMS amplitude $rms" \
+    "(espeak-ng says \"Sobaseki, 2 jumps, 3 hostiles, Sabre\" in $distance_reference s)"
+if ! awk -v s="$seconds" -v r="$distance_reference" 'BEGIN { exit !(s > r * 0.75 && s < r * 1.5) }'; then
+    echo "check-real-speech: the distance alert was not heard as its text" >&2
+    status=1
+fi
+# Three reports at once: each alert whole, one after another, so the three alerts' length at least.
+whole=0
+for text in "Jita, 1 jump, no visual" "Hykkota, 2 jumps, 5 Loki" "Urlen, 3 jumps, 2 neutrals"; do
+    reference_of "$text"
+    whole=$(awk -v a="$whole" -v b="$seconds" 'BEGIN { print a + b }')
+done
+run_intel three 'Urlen 2 neuts' 'Hykkota 5x loki' 'Jita nv'
+echo "three at once:    $seconds s of sound (espeak-ng says the three alerts in $whole s)"
+if ! awk -v s="$seconds" -v r="$whole" 'BEGIN { exit !(s > r * 0.9) }'; then
+    echo "check-real-speech: the three alerts were not all heard whole" >&2
+    status=1
+fi
 recover
 echo "after the service was ended and started again: $seconds s of sound, RMS amplitude $rms;" \
     "$outages outage and $recoveries recovery told"
