@@ -7,6 +7,7 @@
 #include "intel/characterreach.h"
 #include "intel/distancealert.h"
 #include "intel/intelreader.h"
+#include "intel/intelwatch.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
 #include "intel/wordlist.h"
@@ -74,8 +75,7 @@ static void mapFigures()
     std::printf("%-38s %7d %10lld %10d %7.2f\n", "memory at its peak while loading (KiB)",
                 kept.size(), qlonglong(std::max(peak, kept_KiB)), 3 * 1024,
                 std::max(peak, kept_KiB) / 3072.0);
-    std::printf("%-38s %7d %10.2f %10s\n", "make the reader, with its word lists (ms)", kept.size(),
-                rule, "");
+    std::printf("%-38s %7d %10.2f %10s\n", "make the line reader (ms)", kept.size(), rule, "");
     std::printf("%-38s %7d %10lld %10s\n", "  memory it keeps (KiB)", kept.size(),
                 qlonglong(rule_KiB), "");
 
@@ -124,6 +124,30 @@ static void mapFigures()
     }
     row("the whole rule for a line, median (us)", int(lines.size()), median(whole), 20);
     std::printf("%-38s %7lld %10s\n", "  names found", qlonglong(found), "");
+}
+
+// A channel added whose file holds a long history: lines older than the map's ten minutes are told
+// by their time alone, before anything else is read of them.
+static void historyFigures(int count)
+{
+    const StarMap kept = StarMap::load(StarMap::builtInPath);
+    const QStringList lines = intelLines(kept, count);
+    const QString newest = lines.last();
+    IntelWatch watch;
+    watch.setRange(5);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto take = [&](bool history, qint64 writtenSecondsAgo) {
+        return elapsedMs([&] {
+            watch.historyRead(QStringLiteral("Intel"), newest, now.addSecs(-writtenSecondsAgo), now,
+                              IntelWatch::Clock::now());
+            for (const QString &line : lines)
+                watch.take(QStringLiteral("Intel"), line, history, IntelWatch::Clock::now());
+        });
+    };
+    std::printf("%-38s %7lld %10.1f %10s\n", "history of a file written 2 h ago (ms)",
+                qlonglong(lines.size()), take(true, 7200), "");
+    std::printf("%-38s %7lld %10.1f %10s\n", "  the same lines as news (ms)",
+                qlonglong(lines.size()), take(false, 0), "");
 }
 
 // A player with a long session in a busy system turns distance alerts on: the Local log is read
@@ -182,5 +206,6 @@ static void hugeLocalLog(int mebibytes)
 void distanceFigures(int localMiB)
 {
     mapFigures();
+    historyFigures(50000);
     hugeLocalLog(localMiB);
 }
