@@ -147,8 +147,8 @@ void tst_Alerts::report(MainWindow &window, const QString &message, const QStrin
                                                                 + sender + QStringLiteral(" > ")
                                                                 + message)));
     QVERIFY(WindowProbe::poll(&window));
-    // As between two polls, the event loop turns: the poll's reports go to speech together.
-    QCoreApplication::processEvents();
+    // As between two polls a second apart, what the poll gave speech is said before the next.
+    sandbox->spokenTexts(window.findChild<AlertSpeech *>());
 }
 
 void tst_Alerts::loading_data()

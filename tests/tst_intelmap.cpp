@@ -118,8 +118,8 @@ void tst_IntelMap::report(MainWindow &window, const char *time, const char *mess
 {
     QVERIFY(sandbox->appendChatLog(intelFile, chat(time, "Scout", QString::fromUtf8(message))));
     QVERIFY(WindowProbe::poll(&window));
-    // As between two polls, the event loop turns: the poll's reports go to speech together.
-    QCoreApplication::processEvents();
+    // As between two polls a second apart, what the poll gave speech is said before the next.
+    sandbox->spokenTexts(window.findChild<AlertSpeech *>());
 }
 
 // The map needs no range: shown, it reads where the characters are; hidden again, nothing runs.

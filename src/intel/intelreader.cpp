@@ -73,19 +73,24 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
         part.seen = sighting.read(folded, taken);
         parts.append(part);
     }
-    // A part without a kind of its own takes the next one's, or the one's before it.
+    // A part without a kind of its own takes the next one's, or the one's before it, with what
+    // that part says was seen.
+    const QList<Part> own = parts;
+    const auto hasKind = [](const Part &part) {
+        return part.kind.has_value();
+    };
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i].kind)
             continue;
-        const auto hasKind = [](const Part &part) {
-            return part.kind.has_value();
-        };
-        const auto after = std::find_if(parts.cbegin() + i + 1, parts.cend(), hasKind);
-        const auto before
-                = std::find_if(parts.crbegin() + (parts.size() - i), parts.crend(), hasKind);
-        parts[i].kind = after != parts.cend() ? after->kind
-                : before != parts.crend()     ? before->kind
-                                              : Kind::Report;
+        const auto after = std::find_if(own.cbegin() + i + 1, own.cend(), hasKind);
+        const auto before = std::find_if(own.crbegin() + (own.size() - i), own.crend(), hasKind);
+        if (after == own.cend() && before == own.crend()) {
+            parts[i].kind = Kind::Report;
+            continue;
+        }
+        const Part &lender = after != own.cend() ? *after : *before;
+        parts[i].kind = lender.kind;
+        parts[i].seen = lender.seen;
     }
 
     QList<bool> gates;

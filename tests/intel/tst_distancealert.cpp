@@ -132,6 +132,8 @@ void tst_DistanceAlert::alertsFor_data()
         "Perimeter, 1 jump, 3 Exequror Navy Issue, 1 Exequror");
     row("each system what its part says", 3, inJita, scout("Urlen 2 neuts, Sobaseki +1 nv"),
         "Sobaseki, 1 jump, 1 hostile, no visual | Urlen, 2 jumps, 2 neutrals");
+    row("a bare name, what the next part says", 3, inJita, scout("Perimeter, Urlen 5x loki"),
+        "Perimeter, 1 jump, 5 Loki | Urlen, 2 jumps, 5 Loki");
     // Clears and questions are not said; a report beside them is.
     row("a clear", 3, inJita, scout("Sobaseki clr"), "");
     row("a clear beside a report", 3, inJita, scout("Sobaseki clr, Urlen +3"),
