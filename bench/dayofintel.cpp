@@ -83,16 +83,17 @@ void dayOfIntelFigures(int steps)
         QList<qint64> polls;
         QObject::connect(window.findChild<QTimer *>(QStringLiteral("pollTimer")), &QTimer::timeout,
                          &window, [&] { polls.append(QDateTime::currentMSecsSinceEpoch()); });
-        // A step a second, at any time within its second as the game writes, so that the poll
-        // comes at any time after it; each heard text with when its line was written.
+        // A step a second, each in a poll of its own, as the day is told, but at any time within
+        // the second before it, as the game writes, so that the poll comes at any time after it;
+        // each heard text with when its line was written.
         QList<std::pair<QString, qint64>> expected;
         int lines = 0;
         std::mt19937 phases(18);
-        QElapsedTimer clock;
-        clock.start();
         for (qsizetype s = 0; s < day.steps.size(); ++s) {
-            const qint64 at = s * 1000 + phases() % 900;
-            QTest::qWait(int(std::max<qint64>(0, at - clock.elapsed())));
+            const qsizetype pollsBefore = polls.size();
+            if (s > 0 && !QTest::qWaitFor([&] { return polls.size() > pollsBefore; }, 5000))
+                qFatal("the window did not poll");
+            QTest::qWait(int(phases() % 900));
             const IntelDay::Step &step = day.steps[s];
             for (const IntelDay::FileWrite &write : step.writes)
                 append(directory + u'/' + write.fileName, write.bytes);

@@ -5,8 +5,9 @@
 #define DAYOFINTEL_H
 
 // A compressed day of an intel channel (the tests' IntelDay), played to a shown window a step a
-// second, as the game would write it: the lines, the alerts the day says a player should hear,
-// the false alarms and misses, and how long after its line each alert was spoken.
+// second, each in a poll of its own, as the game would write it: the lines, the alerts the day
+// says a player should hear, the false alarms and misses, and how long after its line each alert
+// was spoken.
 void dayOfIntelFigures(int steps);
 
 // Five reports written at once, of systems one to five jumps away, to a shown window whose speech
