@@ -48,22 +48,45 @@ static QList<std::pair<QString, qint64>> recorded(const QString &path, bool cutO
     return texts;
 }
 
+namespace {
+
+// A home of the bench's own while it lives, with an empty chat-log folder, the working directory
+// in it, and speech recorded into its file.
+struct RecordedHome
+{
+    RecordedHome()
+    {
+        qputenv("HOME", QFile::encodeName(folder.path()));
+        directory = makeDirectory(folder.path(), 0);
+        qputenv("CHATLOG_SENTINEL_TTS_RECORD", QFile::encodeName(record));
+        QDir::setCurrent(folder.path());
+    }
+    ~RecordedHome()
+    {
+        QDir::setCurrent(workingDirectory);
+        qunsetenv("CHATLOG_SENTINEL_TTS_RECORD");
+    }
+
+    QTemporaryDir folder;
+    QString directory;
+    const QString record = folder.filePath(QStringLiteral("spoken.jsonl"));
+    const QString workingDirectory = QDir::currentPath();
+};
+
+} // namespace
+
 void dayOfIntelFigures(int steps)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString directory = makeDirectory(home.path(), 0);
-    const QString record = home.filePath(QStringLiteral("spoken.jsonl"));
-    qputenv("CHATLOG_SENTINEL_TTS_RECORD", QFile::encodeName(record));
-    const QString workingDirectory = QDir::currentPath();
-    QDir::setCurrent(home.path());
+    const RecordedHome home;
+    const QString &directory = home.directory;
+    const QString &record = home.record;
 
     const IntelDay::Day day = IntelDay::make(steps, QDateTime::currentDateTimeUtc().addSecs(-120));
     if (!day.error.isEmpty())
         qFatal("no day of intel: %s", qPrintable(day.error));
     for (const IntelDay::FileWrite &write : day.start)
         append(directory + u'/' + write.fileName, write.bytes);
-    append(home.filePath(QStringLiteral("jumpbridges.txt")), day.jumpBridges);
+    append(home.folder.filePath(QStringLiteral("jumpbridges.txt")), day.jumpBridges);
 
     {
         MainWindow window;
@@ -144,20 +167,14 @@ void dayOfIntelFigures(int steps)
                         delays.last(), "");
         }
     }
-    QDir::setCurrent(workingDirectory);
-    qunsetenv("CHATLOG_SENTINEL_TTS_RECORD");
 }
 
 void reportsAtOnceFigures(int rounds)
 {
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const QString directory = makeDirectory(home.path(), 0);
-    const QString record = home.filePath(QStringLiteral("spoken.jsonl"));
-    qputenv("CHATLOG_SENTINEL_TTS_RECORD", QFile::encodeName(record));
+    const RecordedHome home;
+    const QString &directory = home.directory;
+    const QString &record = home.record;
     qputenv("CHATLOG_SENTINEL_TTS_SECONDS", QByteArray::number(utteranceSeconds));
-    const QString workingDirectory = QDir::currentPath();
-    QDir::setCurrent(home.path());
     const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
     append(directory + QStringLiteral("/Local_%1_1111.txt").arg(today),
            ChatLogFixture::fileStart(ChatLogFixture::Format::Client, QStringLiteral("Local"),
@@ -225,7 +242,5 @@ void reportsAtOnceFigures(int rounds)
     std::printf("%-38s %7d %10d %10d\n", "  alerts cut off", rounds * 5, cutOff, 0);
     std::printf("%-38s %7d %10d %10d\n", "  alerts out of the nearest-first order", rounds * 5,
                 outOfOrder, 0);
-    QDir::setCurrent(workingDirectory);
-    qunsetenv("CHATLOG_SENTINEL_TTS_RECORD");
     qunsetenv("CHATLOG_SENTINEL_TTS_SECONDS");
 }

@@ -159,18 +159,16 @@ wait_for_log() {
     echo "check-real-speech: the log never said: $1" >&2
 }
 
-# Starts the program on a new log, waits until its speech is ready, sets Start, adds Local and
-# waits until its first poll has read the log's header.
-start_program() {
-    local name=$1 tick=$2
-    probe=$work/$name.probe
+# Starts the program with a window probe of the run NAME's own, and waits until its speech is
+# ready.
+launch() {
+    probe=$work/$1.probe
     mkdir -p "$probe"
     : >"$probe/commands"
     : >"$probe/answers"
-    header >"$log"
     (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen \
         QT_QPA_GENERIC_PLUGINS="sentinelprobe:$probe" QT_PLUGIN_PATH="$work/plugins" \
-        "$program" 2>"$work/$name.err") &
+        "$program" 2>"$work/$1.err") &
     pid=$!
     started+=("$pid")
     # The speech engine connects once the window shows.
@@ -178,6 +176,14 @@ start_program() {
         ask '["speech"]' | grep -q '"result":"Ready"' && break
         sleep 0.2
     done
+}
+
+# Starts the program on a new log, waits until its speech is ready, sets Start, adds Local and
+# waits until its first poll has read the log's header.
+start_program() {
+    local name=$1 tick=$2
+    header >"$log"
+    launch "$name"
     ask "[\"check\",\"checkBoxAlertOn\",$tick]" >/dev/null
     ask '["select","listWidgetChatChannels","Local"]' >/dev/null
     ask '["click","pushButtonAddChannel"]' >/dev/null
@@ -194,11 +200,6 @@ close_program() {
 # Starts the program beside a Local log of today's session that places Kara Voss in Ikuchi, with
 # a range of 3 jumps and Start ticked, and adds the channel Intel.
 start_intel_program() {
-    local name=$1
-    probe=$work/$name.probe
-    mkdir -p "$probe"
-    : >"$probe/commands"
-    : >"$probe/answers"
     local today
     today=$(date -u +%Y%m%d_%H%M%S)
     local_log=$HOME/Documents/EVE/logs/Chatlogs/Local_${today}_1111.txt
@@ -206,15 +207,7 @@ start_intel_program() {
     { chatlog_header local Local "Kara Voss" "2024.03.15 18:45:02"
       chatlog_line "2024.03.15 18:45:09" "EVE System" "Channel changed to Local : Ikuchi"; } >"$local_log"
     chatlog_header intel Intel "Kara Voss" "2024.03.15 18:45:02" >"$intel_log"
-    (cd "$work/run" && exec env QT_QPA_PLATFORM=offscreen \
-        QT_QPA_GENERIC_PLUGINS="sentinelprobe:$probe" QT_PLUGIN_PATH="$work/plugins" \
-        "$program" 2>"$work/$name.err") &
-    pid=$!
-    started+=("$pid")
-    for _ in $(seq 150); do
-        ask '["speech"]' | grep -q '"result":"Ready"' && break
-        sleep 0.2
-    done
+    launch "$1"
     ask '["check","checkBoxAlertOn",true]' >/dev/null
     ask '["value","spinBoxAlertJumps",3]' >/dev/null
     wait_for_log 'Location: Kara Voss in Ikuchi'
