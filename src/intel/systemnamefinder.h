@@ -20,9 +20,9 @@ class WordList;
 // - A word is a run of letters, digits and dashes, without the dashes at its ends; everything else
 //   parts words. A system's whole name matches whole words in any letter case, a name of several
 //   words ("Old Man Star") the same words in a row; the longest name at a place wins.
-// - A report mark is a count ("3", "+3", "5x", "x5"), "nv", "red", "reds", "neut", "neuts",
-//   "hostile", "hostiles", "clr" or "clear" (a clear is a report of the system too), or a ship's
-//   name of one word that is no common word ("Loki").
+// - A report mark is a count of up to four digits ("3", "+3", "5x", "x5"), "nv", "red", "reds",
+//   "neut", "neuts", "hostile", "hostiles", "clr" or "clear" (a clear is a report of the system
+//   too), or a ship's name of one word that is no common word ("Loki").
 // - A whole name that is a common word ("Half", "Exit") names its system only where the message
 //   reports it there: beside a report mark, or after a report mark and "in", "at" or "on" ("reds
 //   in Half").
