@@ -341,7 +341,7 @@ void tst_IntelMapScene::jumpBridgesAreDrawnAnew()
     QCOMPARE(dashed(), 0);
     QVERIFY(write(QStringLiteral("jumpbridges.txt"), "Jita <-> Perimeter\nJita <-> Amarr\n"));
     jump(watch, QStringLiteral("Jita"));
-    // Two lines of two points each: Amarr is not on the map of The Forge.
+    // One line of two points: Amarr is not on the map of The Forge.
     QCOMPARE(dashed(), 2);
 }
 
