@@ -200,7 +200,7 @@ void tst_IntelWatch::readsJumpBridgesAtEachPoll()
     poll(watch);
     QCOMPARE(texts(messages).last(), "Jump bridges: none, " + bridges + " is gone");
     QCOMPARE(said(watch, QStringLiteral("Scout"), QStringLiteral("8QT-H4 +2")), QString());
-    // Off again, the bridges go with the rest.
+    // Written again; then off, and the bridges go with the rest.
     QVERIFY(write(QStringLiteral("jumpbridges.txt"), "8QT-H4 <-> 1DQ1-A\n"));
     poll(watch);
     QCOMPARE(texts(messages).last(), "Jump bridges: 1 from " + bridges);
