@@ -126,11 +126,11 @@ Sighting SightingReader::read(QStringView folded, const QSet<qsizetype> &taken) 
             std::optional<int> count;
             if (next < n && !taken.contains(next)) {
                 const QStringView word = words[next];
-                count = SystemNameFinder::countOf(word);
-                if (count && (starred || word.startsWith(u'x') || word.endsWith(u'x')))
+                const std::optional<int> following = SystemNameFinder::countOf(word);
+                if (following && (starred || word.startsWith(u'x') || word.endsWith(u'x'))) {
+                    count = following;
                     ++next;
-                else
-                    count.reset();
+                }
             }
             name(*ship, count, starred);
             i = next;

@@ -265,7 +265,7 @@ void tst_IntelMapScene::historyLightsByItsAge()
     held("18:59:30", "Maurasi clr");
     held("18:59:00", "Jita nv");
     QStringList states;
-    for (const QString &system : {"Jita", "Maurasi", "Perimeter", "Urlen"}) {
+    for (const QString &system : QStringList{"Jita", "Maurasi", "Perimeter", "Urlen"}) {
         if (!stateOf(scene, system).isEmpty())
             states.append(system + u'=' + stateOf(scene, system));
     }
