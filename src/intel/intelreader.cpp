@@ -75,22 +75,20 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
     }
     // A part without a kind of its own takes the next one's, or the one's before it, with what
     // that part says was seen.
-    const QList<Part> own = parts;
-    const auto hasKind = [](const Part &part) {
-        return part.kind.has_value();
-    };
+    QList<bool> ownKind;
+    for (const Part &part : std::as_const(parts))
+        ownKind.append(part.kind.has_value());
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (parts[i].kind)
+        if (ownKind[i])
             continue;
-        const auto after = std::find_if(own.cbegin() + i + 1, own.cend(), hasKind);
-        const auto before = std::find_if(own.crbegin() + (own.size() - i), own.crend(), hasKind);
-        if (after == own.cend() && before == own.crend()) {
-            parts[i].kind = Kind::Report;
-            continue;
-        }
-        const Part &lender = after != own.cend() ? *after : *before;
-        parts[i].kind = lender.kind;
-        parts[i].seen = lender.seen;
+        qsizetype lender = -1;
+        for (qsizetype j = i + 1; j < parts.size() && lender < 0; ++j)
+            lender = ownKind[j] ? j : -1;
+        for (qsizetype j = i - 1; j >= 0 && lender < 0; --j)
+            lender = ownKind[j] ? j : -1;
+        parts[i].kind = lender < 0 ? Kind::Report : *parts[lender].kind;
+        if (lender >= 0)
+            parts[i].seen = parts[lender].seen;
     }
 
     QList<bool> gates;
@@ -101,11 +99,9 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
                     [&](const System &system) { return system.system == mention.system; });
             if (known != reading.systems.end()) {
                 known->inRange = known->inRange || mention.inRange;
-                known->onMap = known->onMap || mention.onMap;
                 continue;
             }
-            reading.systems.append(
-                    {mention.system, *part.kind, mention.inRange, mention.onMap, part.seen});
+            reading.systems.append({mention.system, *part.kind, mention.inRange, part.seen});
             gates.append(mention.gate);
         }
     }

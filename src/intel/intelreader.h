@@ -45,9 +45,8 @@ public:
     {
         int system;
         Kind kind;
-        // Whether it counts among the systems within range, and among those the map shows.
+        // Whether it counts among the systems within range, and not only for the map.
         bool inRange;
-        bool onMap;
         Sighting seen;
     };
 

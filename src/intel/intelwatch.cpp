@@ -173,7 +173,7 @@ QList<DistanceAlert::Alert> IntelWatch::take(const QString &channel, QStringView
                                      false};
     QList<int> lit;
     for (const IntelReader::System &named : reading->systems) {
-        if (named.kind == IntelReader::Kind::Question || !(named.inRange || named.onMap))
+        if (named.kind == IntelReader::Kind::Question)
             continue;
         SystemReports::Entry kept = entry;
         kept.clear = named.kind == IntelReader::Kind::Clear;

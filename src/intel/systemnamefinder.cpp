@@ -171,16 +171,15 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
     const QString folded = message.toString().toCaseFolded();
     const QList<QStringView> parts = words(folded);
     QList<Mention> found;
-    const auto mention = [&](int system, qsizetype at, qsizetype length, bool inRange, bool onMap) {
+    const auto mention = [&](int system, qsizetype at, qsizetype length, bool inRange) {
         for (Mention &earlier : found) {
             if (earlier.system == system) {
                 earlier.inRange = earlier.inRange || inRange;
-                earlier.onMap = earlier.onMap || onMap;
                 return;
             }
         }
         const bool gate = at + length < parts.size() && parts[at + length] == u"gate";
-        found.append({system, gate, at, length, inRange, onMap});
+        found.append({system, gate, at, length, inRange});
     };
     for (qsizetype i = 0; i < parts.size();) {
         int system = -1;
@@ -207,14 +206,14 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
                     : shipNamed.contains(system)           ? isShipNamedReported(parts, i)
                                                            : true;
             if (counts)
-                mention(system, i, length, true, true);
+                mention(system, i, length, true);
         } else {
             const int inRange = rangeForms.value(word, ambiguous);
             const int shown = shownForms.value(word, ambiguous);
             if (inRange >= 0)
-                mention(inRange, i, 1, true, shown == inRange);
+                mention(inRange, i, 1, true);
             if (shown >= 0 && shown != inRange)
-                mention(shown, i, 1, false, true);
+                mention(shown, i, 1, false);
         }
         i += length;
     }

@@ -34,8 +34,9 @@ class WordList;
 //   dashes ("1DQ" for 1DQ1-A), but never a common word of letters alone ("not", "keen") nor a
 //   ship's name ("hel", "ark"). It counts only where exactly one system fits it among the systems
 //   within range (for what is said) or among those the map shows (for the map), so that it never
-//   stands for a far system that the scout did not mean. A mention tells which of the two it
-//   counts for; a whole name counts for both.
+//   stands for a far system that the scout did not mean. A mention tells whether it counts within
+//   range; one that does not fits among the systems the map shows alone. A whole name counts for
+//   both.
 // - Each system is found once per message, where it is first named, in the message's order.
 // - A name followed by the word "gate" is marked so: "on X gate" names the gate that leads to X,
 //   and the message may name the system that the gate is in as well.
@@ -49,9 +50,8 @@ public:
         // Where in words(message) it is named, and in how many words.
         qsizetype word;
         qsizetype length;
-        // Whether it counts among the systems within range, and among those the map shows.
+        // Whether it counts among the systems within range, and not among the map's alone.
         bool inRange = true;
-        bool onMap = true;
     };
 
     // The map must outlive the finder; what it needs of the lists it keeps.
