@@ -295,11 +295,11 @@ void MainWindow::readNewLines(const QString &channel, const QString &path)
         logMessage(QStringLiteral("Failed to open file: ") + path);
         return;
     }
-    const QDateTime written = SharedFile::lastWritten(*file);
-    ChatLogTail::Read read = tail.read(path, std::move(file));
+    ChatLogTail::Read read = tail.read(path, file);
+    // Only a history's age needs the file's time: not asked of the file at every poll.
     if (read.isHistory())
-        intelWatch->historyRead(channel, read.lastLine(), written, QDateTime::currentDateTimeUtc(),
-                                IntelWatch::Clock::now());
+        intelWatch->historyRead(channel, read.lastLine(), SharedFile::lastWritten(*file),
+                                QDateTime::currentDateTimeUtc(), IntelWatch::Clock::now());
     activityLog->logRead(channel, std::move(read));
 }
 
