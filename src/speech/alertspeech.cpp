@@ -42,7 +42,6 @@ signals:
     void stateChanged(AlertSpeech::State state);
 
 private:
-    void speak(const QString &text);
     void begin(const QString &text);
     void speakNext();
     void utteranceEnded();
@@ -92,11 +91,6 @@ void SpeechWorker::start()
     tell();
 }
 
-void SpeechWorker::say(const QString &text)
-{
-    speak(text);
-}
-
 void SpeechWorker::sayInTurn(const QList<QList<AlertQueue::Alert>> &reports,
                              AlertQueue::Clock::time_point came)
 {
@@ -105,7 +99,7 @@ void SpeechWorker::sayInTurn(const QList<QList<AlertQueue::Alert>> &reports,
     speakNext();
 }
 
-void SpeechWorker::speak(const QString &text)
+void SpeechWorker::say(const QString &text)
 {
     {
         QScopedValueRollback<bool> guard(attempting, true);
@@ -146,7 +140,7 @@ void SpeechWorker::speakNext()
         const std::optional<AlertQueue::Alert> next = queue.next(AlertQueue::Clock::now());
         if (!next)
             return;
-        speak(next->text);
+        say(next->text);
     }
 }
 
