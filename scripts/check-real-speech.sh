@@ -282,9 +282,7 @@ recover() {
     measure "$work/recover.raw"
 }
 
-espeak-ng -w "$work/reference.wav" "${entry/:/,}"
-sox "$work/reference.wav" -t raw -r 22050 -e signed -b 16 -c 1 "$work/reference.raw"
-measure "$work/reference.raw"
+reference_of "${entry/:/,}"
 reference=$seconds
 
 status=0

@@ -135,11 +135,7 @@ QStringList TestSandbox::spokenTexts() const
 QList<qint64> TestSandbox::spokenBeginnings() const
 {
     QList<qint64> times;
-    QFile record(m_root.filePath(QStringLiteral("spoken.jsonl")));
-    if (!record.open(QIODevice::ReadOnly))
-        return times;
-    while (!record.atEnd()) {
-        const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
+    for (const QJsonArray &entry : record()) {
         if (entry.size() == 2 && entry.at(0).toString() != speechMarker)
             times.append(qint64(entry.at(1).toDouble()));
     }
@@ -154,15 +150,23 @@ QStringList TestSandbox::cutOffTexts() const
 QStringList TestSandbox::recorded(bool cutOff) const
 {
     QStringList texts;
-    QFile record(m_root.filePath(QStringLiteral("spoken.jsonl")));
-    if (!record.open(QIODevice::ReadOnly))
-        return texts;
-    while (!record.atEnd()) {
-        const QJsonArray entry = QJsonDocument::fromJson(record.readLine()).array();
+    for (const QJsonArray &entry : record()) {
         if ((entry.size() > 2) == cutOff)
             texts.append(entry.at(0).toString());
     }
     return texts;
+}
+
+// The recording engine's lines: a text and when it began, or those and "cut off".
+QList<QJsonArray> TestSandbox::record() const
+{
+    QList<QJsonArray> entries;
+    QFile file(m_root.filePath(QStringLiteral("spoken.jsonl")));
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    while (!file.atEnd())
+        entries.append(QJsonDocument::fromJson(file.readLine()).array());
+    return entries;
 }
 
 QStringList TestSandbox::spokenTexts(AlertSpeech *speech) const

@@ -8,6 +8,7 @@
 #include "logs/chatlogdirectory.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,7 @@ public:
 
 private:
     QStringList recorded(bool cutOff = false) const;
+    QList<QJsonArray> record() const;
 
     QTemporaryDir m_root;
     QString m_previousWorkPath;
