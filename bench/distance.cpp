@@ -8,6 +8,7 @@
 #include "intel/distancealert.h"
 #include "intel/intelreader.h"
 #include "intel/intelwatch.h"
+#include "intel/locations.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
 #include "intel/wordlist.h"
@@ -25,6 +26,9 @@
 using ChatLogFixture::Format;
 
 // Intel as scouts write it: one system or two, short forms, counts and ship names.
+// The file that the lines stand for, which the bench does not open.
+static const QString intelPath = QStringLiteral("/logs/Intel_20240315_184502_1.txt");
+
 static QStringList intelLines(const StarMap &map, int count)
 {
     static const char *const tails[] = {"+3 reds", "1 neut in local", "gate camp, 5 on gate",
@@ -81,12 +85,15 @@ static void mapFigures()
 
     // Distances for a new location at range 10, over places with few and many systems near.
     const QStringList places{"Jita", "Amarr", "1DQ1-A", "D-PNP9", "Dodixie", "Tama", "Hek"};
-    CharacterReach reach(kept);
+    Locations locations(kept);
+    CharacterReach reach(kept, locations);
+    QObject::connect(&locations, &Locations::locationChanged,
+                     [&](const QString &character) { reach.locationChanged(character); });
     reach.setRange(10);
     QList<double> moves;
     for (int round = 0; round < 5; ++round) {
         for (const QString &place : places)
-            moves.append(elapsedMs([&] { reach.setLocation(QStringLiteral("Kara Voss"), place); }));
+            moves.append(elapsedMs([&] { locations.logSays(QStringLiteral("Kara Voss"), place); }));
     }
     row("distances for a new location, range 10", int(moves.size()), median(moves), 5);
     std::printf("%-38s %7lld %10.2f %10s\n", "  the slowest of them (ms)", qlonglong(moves.size()),
@@ -111,10 +118,10 @@ static void mapFigures()
     std::sort(perLine.begin(), perLine.end());
     std::printf("%-38s %7lld %10.2f %10s\n", "  the 99th percentile (us)", qlonglong(lines.size()),
                 perLine.at(perLine.size() * 99 / 100), "");
-    reach.setLocation(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
+    locations.logSays(QStringLiteral("Kara Voss"), QStringLiteral("Jita"));
     IntelReader reader(kept, commonWords, shipNames);
     reader.setWithinRange(reach.withinRange().values());
-    DistanceAlert alert(kept, reach);
+    DistanceAlert alert(kept, locations, reach);
     QList<double> whole;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         timer.start();
@@ -138,10 +145,11 @@ static void historyFigures(int count)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto take = [&](bool history, qint64 writtenSecondsAgo) {
         return elapsedMs([&] {
-            watch.historyRead(QStringLiteral("Intel"), newest, now.addSecs(-writtenSecondsAgo), now,
+            watch.historyRead(intelPath, newest, now.addSecs(-writtenSecondsAgo), now,
                               IntelWatch::Clock::now());
             for (const QString &line : lines)
-                watch.take(QStringLiteral("Intel"), line, history, IntelWatch::Clock::now());
+                watch.take(QStringLiteral("Intel"), intelPath, line, history,
+                           IntelWatch::Clock::now());
         });
     };
     std::printf("%-38s %7lld %10.1f %10s\n", "history of a file written 2 h ago (ms)",

@@ -6,7 +6,6 @@
 
 #include "intel/intelwatch.h"
 #include "logs/chatlogdirectory.h"
-#include "logs/sharedfile.h"
 #include "speech/alertspeech.h"
 #include "view/activitylog.h"
 #include "view/afterfirstpaint.h"
@@ -50,26 +49,22 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     , directoryWatcher(new QFileSystemWatcher(this))
     , pollTimer(new QTimer(this))
     , alertSpeech(new AlertSpeech(this))
+    , chatFeed(new ChatFeed(this))
     , intelWatch(new IntelWatch(this))
 {
     directoryWatcher->setObjectName(QStringLiteral("directoryWatcher"));
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     ui->setupUi(this);
-    activityLog = new ActivityLog(ui->textBrowserLogOutput);
-    connect(activityLog, &ActivityLog::linesLogged, this,
-            [this](const QString &channel, const QStringList &lines, bool history) {
-                const IntelWatch::Clock::time_point now = IntelWatch::Clock::now();
-                for (const QString &line : lines) {
-                    checkAndReadAlertKeywords(line);
-                    const QList<DistanceAlert::Alert> alerts
-                            = intelWatch->take(channel, line, history, now);
-                    if (alerts.isEmpty() || !ui->checkBoxAlertOn->isChecked())
-                        continue;
-                    QList<AlertSpeech::Alert> report;
-                    for (const DistanceAlert::Alert &alert : alerts)
-                        report.append({alert.system, alert.jumps, alert.text});
-                    alertSpeech->sayInTurn(report);
-                }
+    chatFeed->setObjectName(QStringLiteral("chatFeed"));
+    // The log first, so that each line stands in it before it is spoken.
+    activityLog = new ActivityLog(ui->textBrowserLogOutput, *chatFeed);
+    connect(chatFeed, &ChatFeed::linesRead, this, &MainWindow::takeLines);
+    connect(chatFeed, &ChatFeed::message, this, &MainWindow::logMessage);
+    connect(chatFeed, &ChatFeed::historyFound, this,
+            [this](const QString &, const QString &path, const QString &newestLine,
+                   const QDateTime &written) {
+                intelWatch->historyRead(path, newestLine, written, QDateTime::currentDateTimeUtc(),
+                                        IntelWatch::Clock::now());
             });
     QAbstractItemModel *alerts = ui->listWidgetAlertKeyword->model();
     const auto markAlertsChanged = [this] {
@@ -191,12 +186,8 @@ void MainWindow::checkFileUpdates()
     const QString directory = chatLogDirectoryPath();
     // First, so that the lines of this poll are measured from where the characters are now.
     followLocations();
-    for (int row = 0; row < ui->listWidgetChannelMonitors->count(); ++row) {
-        const QString channel = ui->listWidgetChannelMonitors->item(row)->text();
-        const QString fileName = findLatestLogFile(directory, channel);
-        if (!fileName.isEmpty())
-            readNewLines(channel, directory + u'/' + fileName);
-    }
+    refreshListing(directory);
+    chatFeed->poll(listing, QDateTime::currentDateTimeUtc());
 }
 
 void MainWindow::on_actionUpdate_triggered()
@@ -222,13 +213,6 @@ QString MainWindow::chatLogDirectoryPath()
 QString MainWindow::trimStringWithRegex(const QString &fileName)
 {
     return ChatLogDirectory::channelName(fileName);
-}
-
-// From the window's listing, which is the directory's as it stands.
-QString MainWindow::findLatestLogFile(const QString &directory, const QString &channel)
-{
-    refreshListing(directory);
-    return listing.newestLogFile(channel);
 }
 
 void MainWindow::refreshListing(const QString &directory)
@@ -274,33 +258,30 @@ void MainWindow::appendChannel(const QString &channel)
     ui->listWidgetChatChannels->insertItem(ui->listWidgetChatChannels->count(), channel);
 }
 
-// Marks the channel's newest log file to be read from its first byte at the next poll; the
-// poll, not a watcher, does the reading.
+// Marks the channel's files, each character's newest, to be read from their first byte at the
+// next poll; the poll, not a watcher, does the reading.
 void MainWindow::addLatestFileToWatcher(const QString &directory, const QString &channel)
 {
-    const QString fileName = findLatestLogFile(directory, channel);
-    if (fileName.isEmpty())
-        return;
-    const QString path = directory + u'/' + fileName;
-    logMessage(QStringLiteral("Started watching file: ") + path);
-    tail.readFromStart(path);
+    refreshListing(directory);
+    chatFeed->follow(channel, listing, QDateTime::currentDateTimeUtc());
 }
 
-void MainWindow::readNewLines(const QString &channel, const QString &path)
+void MainWindow::takeLines(const QList<ChatFeed::Run> &runs)
 {
-    // Raw bytes: text mode would change line ends under the byte offsets kept for the file. The
-    // read keeps the file open until its lines are all logged, which the game must not notice.
-    auto file = std::make_shared<QFile>(path);
-    if (!SharedFile::openForReading(*file)) {
-        logMessage(QStringLiteral("Failed to open file: ") + path);
-        return;
+    const IntelWatch::Clock::time_point now = IntelWatch::Clock::now();
+    for (const ChatFeed::Run &run : runs) {
+        for (const QString &line : run.lines) {
+            checkAndReadAlertKeywords(line);
+            const QList<DistanceAlert::Alert> alerts
+                    = intelWatch->take(run.channel, run.path, line, run.history, now);
+            if (alerts.isEmpty() || !ui->checkBoxAlertOn->isChecked())
+                continue;
+            QList<AlertSpeech::Alert> report;
+            for (const DistanceAlert::Alert &alert : alerts)
+                report.append({alert.system, alert.jumps, alert.text});
+            alertSpeech->sayInTurn(report);
+        }
     }
-    ChatLogTail::Read read = tail.read(path, file);
-    // Only a history's age needs the file's time: not asked of the file at every poll.
-    if (read.isHistory())
-        intelWatch->historyRead(channel, read.lastLine(), SharedFile::lastWritten(*file),
-                                QDateTime::currentDateTimeUtc(), IntelWatch::Clock::now());
-    activityLog->logRead(channel, std::move(read));
 }
 
 void MainWindow::loadAlertKeywords(const QString &path)

@@ -4,13 +4,12 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "logs/chatfeed.h"
 #include "logs/chatlogdirectory.h"
-#include "logs/chatlogtail.h"
 #include "logs/directorylisting.h"
 #include "speech/alertmatcher.h"
 
 #include <QMainWindow>
-#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -49,13 +48,12 @@ private:
     void logMessage(const QString &message);
     QString chatLogDirectoryPath();
     QString trimStringWithRegex(const QString &fileName);
-    QString findLatestLogFile(const QString &directory, const QString &channel);
     void refreshListing(const QString &directory);
     void loadFiles(const QString &path);
     bool isItemInListWidget(QListWidget *list, const QString &text);
     void appendChannel(const QString &channel);
     void addLatestFileToWatcher(const QString &directory, const QString &channel);
-    void readNewLines(const QString &channel, const QString &path);
+    void takeLines(const QList<ChatFeed::Run> &runs);
     void loadAlertKeywords(const QString &path);
     void checkAndReadAlertKeywords(const QString &line);
     void showAlertJumps(int jumps);
@@ -67,18 +65,17 @@ private:
     Ui_MainWindow *ui = nullptr;
     QFileSystemWatcher *directoryWatcher = nullptr;
     QTimer *pollTimer = nullptr;
-    QMap<QString, qint64> filePositions;
     // The chat-log folder of this run, as found at start.
     QString chatLogDirectory;
     // Owns the speech engine, in a thread of its own.
     AlertSpeech *alertSpeech = nullptr;
+    // The lines of the monitored channels, for the activity log, the alert entries and intel.
+    ChatFeed *chatFeed = nullptr;
     // Stamps, orders and shows what is logged, in textBrowserLogOutput.
     ActivityLog *activityLog = nullptr;
     // The texts of listWidgetChatChannels, so that a directory event costs one lookup per file
     // instead of a scan of the whole catalogue.
     QSet<QString> catalogueChannels;
-    // What the poll reads next of each followed file; the one writer of filePositions.
-    ChatLogTail tail{filePositions};
     // The one listing of the chat-log directory, which every part of the window reads.
     DirectoryListing listing;
     bool polling = false;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "intel/characterreach.h"
+#include "intel/locations.h"
 #include "intel/starmap.h"
 
 #include <algorithm>
@@ -14,17 +15,16 @@ void CharacterReach::setRange(int jumps)
     updateNearby();
 }
 
-void CharacterReach::setLocation(const QString &name, const QString &system)
+void CharacterReach::locationChanged(const QString &name)
 {
     auto character = std::find_if(characters.begin(), characters.end(),
                                   [&](const Character &known) { return known.name == name; });
     if (character == characters.end()) {
-        if (system.isEmpty())
+        if (!locations.of(name))
             return;
-        characters.append({name, QString(), {}});
+        characters.append({name, {}});
         character = characters.end() - 1;
     }
-    character->system = system;
     updateReach(*character);
     updateNearby();
 }
@@ -38,10 +38,10 @@ void CharacterReach::clear()
 void CharacterReach::updateReach(Character &character)
 {
     character.reach.clear();
-    const int at = character.system.isEmpty() ? -1 : map.indexOfName(character.system);
-    if (at < 0)
+    const std::optional<Locations::Location> location = locations.of(character.name);
+    if (!location || location->index < 0)
         return;
-    for (const StarMap::Reach &reach : map.within(at, rangeJumps))
+    for (const StarMap::Reach &reach : map.within(location->index, rangeJumps))
         character.reach.insert(reach.system, reach.jumps);
 }
 
@@ -63,11 +63,4 @@ std::optional<CharacterReach::Nearest> CharacterReach::nearest(int system) const
             found = Nearest{character.name, away};
     }
     return found;
-}
-
-int CharacterReach::located() const
-{
-    return int(
-            std::count_if(characters.cbegin(), characters.cend(),
-                          [](const Character &character) { return !character.system.isEmpty(); }));
 }

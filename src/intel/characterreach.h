@@ -11,10 +11,12 @@
 
 #include <optional>
 
+class Locations;
 class StarMap;
 
-// How far the player's located characters are from the systems about them: for each character,
-// the systems within the range and the jumps to them, over the map's gates and jump bridges.
+// How far the player's located characters (Locations) are from the systems about them: for each
+// character, the systems within the range and the jumps to them, over the map's gates and jump
+// bridges.
 //
 // Its rules:
 // - With the range off nothing is within range; with 0 a character's own system is.
@@ -25,15 +27,16 @@ class CharacterReach
 public:
     static constexpr int off = -1;
 
-    // The map must outlive it.
-    explicit CharacterReach(const StarMap &map)
+    // The map and the locations must outlive it.
+    CharacterReach(const StarMap &map, const Locations &locations)
         : map(map)
+        , locations(locations)
     { }
 
     void setRange(int jumps);
     int range() const { return rangeJumps; }
-    // The character's location, or an empty one for none.
-    void setLocation(const QString &character, const QString &system);
+    // The character's location has changed.
+    void locationChanged(const QString &character);
     void clear();
     // The map's jump bridges have changed: the distances are found again.
     void mapChanged() { setRange(rangeJumps); }
@@ -46,14 +49,11 @@ public:
         int jumps;
     };
     std::optional<Nearest> nearest(int system) const;
-    // How many characters have a location, on the map or not.
-    int located() const;
 
 private:
     struct Character
     {
         QString name;
-        QString system; // empty while it has no location
         // System to jumps, for the systems within range.
         QHash<int, int> reach;
     };
@@ -62,6 +62,7 @@ private:
     void updateNearby();
 
     const StarMap &map;
+    const Locations &locations;
     int rangeJumps = off;
     // In the order in which they were first located.
     QList<Character> characters;

@@ -3,6 +3,7 @@
 
 #include "intel/distancealert.h"
 #include "intel/characterreach.h"
+#include "intel/locations.h"
 #include "intel/starmap.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ QList<DistanceAlert::Alert> DistanceAlert::alertsFor(const IntelReader::Reading 
     QList<Alert> alerts;
     if (reading.own)
         return alerts;
-    const bool several = reach.located() >= 2;
+    const bool several = locations.count() >= 2;
     for (const IntelReader::System &named : reading.systems) {
         if (named.kind != IntelReader::Kind::Report || !named.inRange)
             continue;

@@ -10,6 +10,7 @@
 #include <QString>
 
 class CharacterReach;
+class Locations;
 class StarMap;
 
 // What may be said when a chat line reports systems near the player's characters: for each such
@@ -37,9 +38,10 @@ public:
         QString text;
     };
 
-    // The map and the reach must outlive the alert.
-    DistanceAlert(const StarMap &map, const CharacterReach &reach)
+    // The map, the locations and the reach must outlive the alert.
+    DistanceAlert(const StarMap &map, const Locations &locations, const CharacterReach &reach)
         : map(map)
+        , locations(locations)
         , reach(reach)
     { }
 
@@ -47,6 +49,7 @@ public:
 
 private:
     const StarMap &map;
+    const Locations &locations;
     const CharacterReach &reach;
 };
 

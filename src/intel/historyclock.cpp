@@ -4,20 +4,20 @@
 #include "intel/historyclock.h"
 #include "logs/chatline.h"
 
-void HistoryClock::historyRead(const QString &channel, QStringView newestLine,
+void HistoryClock::historyRead(const QString &path, QStringView newestLine,
                                const QDateTime &written, const QDateTime &nowOnThePc,
                                Clock::time_point now)
 {
     // A file written "after now" is one the PC's clock was set back under: no older than now.
     const std::chrono::milliseconds sinceWritten(
             written.isValid() ? qMax(written.msecsTo(nowOnThePc), qint64(0)) : 0);
-    ends.insert(channel, {ChatLine::timeOf(newestLine), now - sinceWritten, now});
+    ends.insert(path, {ChatLine::timeOf(newestLine), now - sinceWritten, now});
 }
 
-std::optional<HistoryClock::Clock::time_point> HistoryClock::cameAt(const QString &channel,
+std::optional<HistoryClock::Clock::time_point> HistoryClock::cameAt(const QString &path,
                                                                     QStringView line) const
 {
-    const auto end = ends.constFind(channel);
+    const auto end = ends.constFind(path);
     if (end == ends.cend() || !end->newest.isValid())
         return std::nullopt;
     const QDateTime time = ChatLine::timeOf(line);

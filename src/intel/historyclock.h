@@ -13,7 +13,8 @@
 #include <optional>
 
 // When the lines of a file's history came: the lines that a channel's file already held when it
-// was first read from its start, whose reports light the map by their age.
+// was first read from its start, whose reports light the map by their age. Each file of a channel
+// has its own.
 //
 // Its rules:
 // - A line's age is how much older its time is than the newest line's of that file (both the
@@ -32,12 +33,12 @@ public:
         : limit(limit)
     { }
 
-    // The channel's file, read from its start at now, held lines up to newestLine and was last
+    // The file at path, read from its start at now, held lines up to newestLine and was last
     // written at written (now and written on the PC's clock, an invalid written for not known).
-    void historyRead(const QString &channel, QStringView newestLine, const QDateTime &written,
+    void historyRead(const QString &path, QStringView newestLine, const QDateTime &written,
                      const QDateTime &nowOnThePc, Clock::time_point now);
-    // When the line of the channel's history came, by now's clock; none where it does not count.
-    std::optional<Clock::time_point> cameAt(const QString &channel, QStringView line) const;
+    // When the line of the file's history came, by now's clock; none where it does not count.
+    std::optional<Clock::time_point> cameAt(const QString &path, QStringView line) const;
     void clear() { ends.clear(); }
 
 private:

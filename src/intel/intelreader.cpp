@@ -3,6 +3,7 @@
 
 #include "intel/intelreader.h"
 #include "logs/chatline.h"
+#include "logs/clientwords.h"
 
 #include <algorithm>
 
@@ -29,17 +30,21 @@ IntelReader::IntelReader(const StarMap &map, const WordList &commonWords, const 
 
 std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStringView line) const
 {
-    if (channel == u"Local")
+    if (ClientWords::isLocalChannel(channel))
         return std::nullopt;
     const std::optional<ChatLine::Parts> chat = ChatLine::split(line);
-    if (!chat || ChatLine::isGameSender(chat->sender))
+    if (!chat || ClientWords::isGameSender(chat->sender))
         return std::nullopt;
     Reading reading{
             chat->sender, chat->message, ownCharacters.contains(chat->sender.toString()), {}};
 
-    // The parts, each with the kind its own words give it.
+    // The parts, each with the kind its own words give it. A system dragged from a client that
+    // names it in its own script is read by its English name.
     QList<Part> parts;
-    const QStringView message = chat->message;
+    static constexpr QStringView localized = u"<localized";
+    const QString hinted
+            = chat->message.contains(localized) ? ClientWords::withHints(chat->message) : QString();
+    const QStringView message = hinted.isNull() ? chat->message : QStringView(hinted);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= message.size(); ++i) {
         const QChar c = i < message.size() ? message[i] : QChar(u',');

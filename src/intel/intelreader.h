@@ -19,8 +19,10 @@
 // line through it, once.
 //
 // Its rules:
-// - A chat line of any channel but Local is read, unless it comes from the game itself
-//   (ChatLine::isGameSender). A line of one of the player's own characters is read, and marked so.
+// - A chat line of any channel but Local (in any client's language) is read, unless it comes from
+//   the game itself (ClientWords::isGameSender). A line of one of the player's own characters is
+//   read, and marked so. A system's name in a client's own script with its English name as a hint
+//   ("<localized hint="Jita">吉他*</localized>") is read as that name (ClientWords::withHints).
 // - Its message is parted at ",", ";", ".", "!" and "?" into parts, and each part has a kind of its
 //   own:
 //   - a question where it ends with "?" or holds the word "status" ("Perimeter?", "status Jita");

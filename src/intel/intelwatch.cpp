@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "intel/intelwatch.h"
-#include "intel/characterlocations.h"
 #include "intel/intelreader.h"
+#include "intel/locallogfollower.h"
 #include "intel/wordlist.h"
 #include "logs/chatline.h"
 
@@ -12,12 +12,11 @@ IntelWatch::IntelWatch(QObject *parent, const QString &mapPath)
     , mapPath(mapPath)
 {
     connect(&located, &Locations::message, this, &IntelWatch::message);
-    connect(&located, &Locations::locationChanged, this,
-            [this](const QString &character, const QString &system) {
-                reach.setLocation(character, system);
-                rangeChanged();
-                emit locationsChanged(located.text());
-            });
+    connect(&located, &Locations::locationChanged, this, [this](const QString &character) {
+        reach.locationChanged(character);
+        rangeChanged();
+        emit locationsChanged(located.text());
+    });
     connect(&bridges, &JumpBridgeFile::message, this, &IntelWatch::message);
     connect(&bridges, &JumpBridgeFile::changed, this, [this] {
         reach.mapChanged();
@@ -89,16 +88,16 @@ void IntelWatch::start()
     };
     reader = std::make_unique<IntelReader>(map, load(WordList::commonWordsPath),
                                            load(WordList::shipNamesPath));
-    alert = std::make_unique<DistanceAlert>(map, reach);
+    alert = std::make_unique<DistanceAlert>(map, located, reach);
     setShownRegion(shownRegion);
     bridges.check();
-    localLogs = new CharacterLocations(this);
-    connect(localLogs, &CharacterLocations::characterFound, this, [this](const QString &name) {
+    localLogs = new LocalLogFollower(this);
+    connect(localLogs, &LocalLogFollower::characterFound, this, [this](const QString &name) {
         reader->addOwnCharacter(name);
         located.logNames(name);
     });
-    connect(localLogs, &CharacterLocations::locationChanged, &located, &Locations::logSays);
-    connect(localLogs, &CharacterLocations::fileFailed, this, [this](const QString &path) {
+    connect(localLogs, &LocalLogFollower::locationRead, &located, &Locations::logSays);
+    connect(localLogs, &LocalLogFollower::fileFailed, this, [this](const QString &path) {
         emit message(QStringLiteral("Failed to open file: ") + path);
     });
 }
@@ -143,23 +142,23 @@ void IntelWatch::setShownRegion(const QString &region)
     reader->setShown(shown);
 }
 
-void IntelWatch::historyRead(const QString &channel, QStringView newestLine,
-                             const QDateTime &written, const QDateTime &nowOnThePc,
-                             Clock::time_point now)
+void IntelWatch::historyRead(const QString &path, QStringView newestLine, const QDateTime &written,
+                             const QDateTime &nowOnThePc, Clock::time_point now)
 {
     if (reader)
-        history.historyRead(channel, newestLine, written, nowOnThePc, now);
+        history.historyRead(path, newestLine, written, nowOnThePc, now);
 }
 
-QList<DistanceAlert::Alert> IntelWatch::take(const QString &channel, QStringView line,
-                                             bool inHistory, Clock::time_point now)
+QList<DistanceAlert::Alert> IntelWatch::take(const QString &channel, const QString &path,
+                                             QStringView line, bool inHistory,
+                                             Clock::time_point now)
 {
     if (!reader)
         return {};
     // A history's old lines are told by their time alone, before anything else is read of them.
     Clock::time_point at = now;
     if (inHistory) {
-        const std::optional<Clock::time_point> came = history.cameAt(channel, line);
+        const std::optional<Clock::time_point> came = history.cameAt(path, line);
         if (!came)
             return {};
         at = *came;

@@ -22,8 +22,8 @@
 
 #include <memory>
 
-class CharacterLocations;
 class DirectoryListing;
+class LocalLogFollower;
 class IntelReader;
 
 // Intel as the window runs it: started and stopped with the range and the map, it follows where
@@ -35,11 +35,12 @@ class IntelReader;
 //   map, Local log or list of jump bridges is read, nothing is said or lit, and there are no
 //   locations; stopped, it forgets the characters, their locations, the jump bridges and the
 //   reports.
-// - The map is loaded the first time it runs, and kept; the common words and the ships' names each
-//   time it starts; the drawings of the regions the first time the map is shown. What does not load
-//   is told by message(): "Failed to load the map: ", "Failed to load the word list: " or "Failed
-//   to load the map's drawings: ", and why; a map that did not load reaches no system.
-// - While it runs, poll() follows the characters' Local logs (CharacterLocations) into the
+// - The map is loaded when it starts, until it has loaded once, and then kept; the common words
+//   and the ships' names each time it starts; the drawings of the regions the first time the map
+//   is shown, and not tried again once they failed. What does not load is told by message():
+//   "Failed to load the map: ", "Failed to load the word list: " or "Failed to load the map's
+//   drawings: ", and why; a map that did not load reaches no system.
+// - While it runs, poll() follows the characters' Local logs (LocalLogFollower) into the
 //   locations (Locations) and looks at the file of jump bridges (JumpBridgeFile). Their messages
 //   are message()'s; locationsChanged() gives the locations' text at each change (empty when none
 //   is known, as when it stops); distancesChanged() tells each change of the locations, the range
@@ -73,14 +74,14 @@ public:
     // The region the map shows, among whose systems its short forms count.
     void setShownRegion(const QString &region);
 
-    // The channel's file, whose history is read from now on, held lines up to newestLine and was
+    // The file at path, whose history is read from now on, held lines up to newestLine and was
     // last written at written, on the PC's clock as nowOnThePc is.
-    void historyRead(const QString &channel, QStringView newestLine, const QDateTime &written,
+    void historyRead(const QString &path, QStringView newestLine, const QDateTime &written,
                      const QDateTime &nowOnThePc, Clock::time_point now);
-    // Lights the map with the line of the channel and gives the distance alerts of what it
-    // reports, nearest first.
-    QList<DistanceAlert::Alert> take(const QString &channel, QStringView line, bool history,
-                                     Clock::time_point now);
+    // Lights the map with the line of the channel's file at path and gives the distance alerts of
+    // what it reports, nearest first.
+    QList<DistanceAlert::Alert> take(const QString &channel, const QString &path, QStringView line,
+                                     bool history, Clock::time_point now);
 
     void setLocationByHand(const QString &character, const QString &system);
 
@@ -110,14 +111,14 @@ private:
     bool mapShown = false;
     QString shownRegion;
     Locations located{map};
-    CharacterReach reach{map};
+    CharacterReach reach{map, located};
     JumpBridgeFile bridges{map};
     HistoryClock history{SystemReports::fadeTime};
     SystemReports systemReports;
     // While it runs.
     std::unique_ptr<IntelReader> reader;
     std::unique_ptr<DistanceAlert> alert;
-    CharacterLocations *localLogs = nullptr;
+    LocalLogFollower *localLogs = nullptr;
 };
 
 #endif // INTELWATCH_H

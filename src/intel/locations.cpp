@@ -58,13 +58,14 @@ void Locations::clear()
     followed = -1;
 }
 
-void Locations::set(const QString &character, const Place &place)
+void Locations::set(const QString &character, Place place)
 {
     const auto known = located.constFind(character);
     if (known == located.cend() ? place.system.isEmpty()
                                 : known->system == place.system && known->byHand == place.byHand)
         return;
-    const int onMap = map.indexOfName(place.system);
+    place.index = map.indexOfName(place.system);
+    const int onMap = place.index;
     if (place.system.isEmpty()) {
         located.remove(character);
         emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
@@ -72,9 +73,9 @@ void Locations::set(const QString &character, const Place &place)
             followedCharacter.clear();
             followed = -1;
             for (const Location &other : all()) {
-                if (map.indexOfName(other.system) >= 0) {
+                if (other.index >= 0) {
                     followedCharacter = other.character;
-                    followed = map.indexOfName(other.system);
+                    followed = other.index;
                     break;
                 }
             }
@@ -99,11 +100,19 @@ QList<Locations::Location> Locations::all() const
 {
     QList<Location> known;
     for (auto it = located.cbegin(); it != located.cend(); ++it)
-        known.append({it.key(), it->system});
+        known.append({it.key(), it->system, it->index});
     std::sort(known.begin(), known.end(), [](const Location &a, const Location &b) {
         return byName(a.character, b.character);
     });
     return known;
+}
+
+std::optional<Locations::Location> Locations::of(const QString &character) const
+{
+    const auto found = located.constFind(character);
+    if (found == located.cend())
+        return std::nullopt;
+    return Location{character, found->system, found->index};
 }
 
 QStringList Locations::placeable() const

@@ -10,10 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class StarMap;
 
-// Where the player's characters are: what their Local logs say (CharacterLocations), with the
-// locations set by hand laid over it. The one store of locations that the rest of intel reads.
+// Where the player's characters are: what their Local logs say (LocalLogFollower), with the
+// locations set by hand laid over it. The one store of locations, from which the reach, the
+// alerts and the map derive theirs.
 //
 // Its rules:
 // - A character is known once its Local log names it (logNames()), or once it is placed by hand.
@@ -39,6 +42,8 @@ public:
     {
         QString character;
         QString system;
+        // The system's index in the map, or -1 for a system that the map does not know.
+        int index = -1;
     };
 
     static const QString standIn;
@@ -55,6 +60,10 @@ public:
 
     // The known locations, by character.
     QList<Location> all() const;
+    // The character's location, or none.
+    std::optional<Location> of(const QString &character) const;
+    // How many characters have a location, on the map or not.
+    int count() const { return int(located.size()); }
     // The characters a location can be set for by hand: every one known, by name, or the stand-in
     // while none is.
     QStringList placeable() const;
@@ -71,9 +80,10 @@ private:
     {
         QString system;
         bool byHand = false;
+        int index = -1;
     };
 
-    void set(const QString &character, const Place &place);
+    void set(const QString &character, Place place);
 
     const StarMap &map;
     QHash<QString, Place> located;

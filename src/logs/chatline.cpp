@@ -34,9 +34,4 @@ QDateTime timeOf(QStringView line)
     return GameTime::fromDigits(line, {2, 7, 10, 13, 16, 19});
 }
 
-bool isGameSender(QStringView sender)
-{
-    return sender == u"EVE System" || sender == u"EVE-System";
-}
-
 } // namespace ChatLine

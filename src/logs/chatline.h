@@ -26,10 +26,6 @@ std::optional<Parts> split(QStringView line);
 // line without such a stamp.
 QDateTime timeOf(QStringView line);
 
-// Whether the sender is the game itself, which writes the channel changes and MOTDs: "EVE System",
-// or "EVE-System" as the German client names it.
-bool isGameSender(QStringView sender);
-
 } // namespace ChatLine
 
 #endif // CHATLINE_H

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -110,6 +111,32 @@ bool hasChannelName(QStringView fileName, QStringView channel)
     return tail < 0 ? fileName == channel : tail == channel.size() && fileName.startsWith(channel);
 }
 
+std::optional<LogName> logName(QStringView fileName, Names names)
+{
+    const qsizetype tail = tailStart(fileName);
+    if (tail >= 0)
+        return LogName{fileName.first(tail), nameStamp(fileName, tail + 1),
+                       fileName.sliced(tail + 17).chopped(4)};
+    // "_YYYYMMDD_HHMMSS.txt"
+    static constexpr qsizetype oldTail = 20;
+    if (names != Names::OldNamesToo || fileName.size() < oldTail || !fileName.endsWith(u".txt"))
+        return std::nullopt;
+    const qsizetype start = fileName.size() - oldTail;
+    const QStringView stamp = fileName.sliced(start + 1, 15);
+    if (fileName[start] != u'_' || stamp[8] != u'_'
+        || !std::all_of(stamp.begin(), stamp.end(),
+                        [](QChar c) { return c == u'_' || isAsciiDigit(c); }))
+        return std::nullopt;
+    return LogName{fileName.first(start), nameStamp(fileName, start + 1), QStringView()};
+}
+
+// Whether a candidate of the same channel and character is newer than the best so far: the latest
+// valid stamp, the first in listing order on a tie; any over an invalid one.
+static bool isNewer(const QDateTime &candidate, const QDateTime &best)
+{
+    return !best.isValid() || candidate > best;
+}
+
 QString newestLogFile(const QStringList &fileNames, const QString &channel)
 {
     QStringList names;
@@ -123,12 +150,59 @@ QString newestLogFile(const QStringList &fileNames, const QString &channel)
     QDateTime bestStamp;
     for (const QString &name : std::as_const(names)) {
         const QDateTime stamp = nameStamp(name, channel.size() + 1);
-        if (!bestStamp.isValid() || stamp > bestStamp) {
+        if (isNewer(stamp, bestStamp)) {
             bestStamp = stamp;
             bestName = name;
         }
     }
     return bestName;
+}
+
+QList<CharacterLog> newestOfEachCharacter(const QStringList &fileNames, Names names)
+{
+    QStringList sorted = fileNames;
+    sortAsListed(sorted);
+    QList<CharacterLog> newest;
+    QHash<QString, qsizetype> rows;
+    for (const QString &fileName : std::as_const(sorted)) {
+        const std::optional<LogName> name = logName(fileName, names);
+        if (!name)
+            continue;
+        const QString character = name->character.toString();
+        const auto row = rows.constFind(character);
+        if (row == rows.cend()) {
+            rows.insert(character, newest.size());
+            newest.append({fileName, character, name->started});
+        } else if (isNewer(name->started, newest[*row].started)) {
+            newest[*row].fileName = fileName;
+            newest[*row].started = name->started;
+        }
+    }
+    return newest;
+}
+
+QStringList followedLogFiles(const QStringList &fileNames, const QString &channel,
+                             const QDateTime &downtime)
+{
+    QStringList ofChannel;
+    for (const QString &name : fileNames) {
+        if (name.startsWith(channel) && tailStart(name) == channel.size())
+            ofChannel.append(name);
+    }
+    QList<CharacterLog> logs = newestOfEachCharacter(ofChannel);
+    logs.removeIf([&](const CharacterLog &log) { return !(log.started >= downtime); });
+    if (logs.isEmpty()) {
+        const QString newest = newestLogFile(ofChannel, channel);
+        return newest.isEmpty() ? QStringList() : QStringList{newest};
+    }
+    // In listing order already; a stable sort keeps it among equal times.
+    std::stable_sort(logs.begin(), logs.end(), [](const CharacterLog &a, const CharacterLog &b) {
+        return a.started < b.started;
+    });
+    QStringList followed;
+    for (const CharacterLog &log : std::as_const(logs))
+        followed.append(log.fileName);
+    return followed;
 }
 
 } // namespace ChatLogDirectory

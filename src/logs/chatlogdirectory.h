@@ -5,11 +5,14 @@
 #define CHATLOGDIRECTORY_H
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The rules of the game client's chat-log directory: where it is, how a log file name turns into
-// a channel name and which file is a channel's newest log.
+// a channel name, which file is a channel's newest log, and which are each character's.
 namespace ChatLogDirectory {
 
 // Where the client writes its chat logs: under the platform's Documents folder, which the user
@@ -48,6 +51,36 @@ QDateTime nameStamp(QStringView fileName, qsizetype from);
 // when none belongs to it. The latest valid stamp wins, the first in listing order on a tie; when
 // no stamp is valid, the last in listing order wins.
 QString newestLogFile(const QStringList &fileNames, const QString &channel);
+
+// What a log file name tells: its channel, when it was started (invalid for a stamp that names no
+// real time) and its character: the number at its end, the id of the character whose client
+// wrote it. The names from before the game added the id, "<channel>_YYYYMMDD_HHMMSS.txt", are
+// taken where OldNamesToo asks for them, as one character, of the empty id; their stamp is digits.
+struct LogName
+{
+    QStringView channel;
+    QDateTime started;
+    QStringView character;
+};
+enum class Names { WithCharacter, OldNamesToo };
+std::optional<LogName> logName(QStringView fileName, Names names = Names::WithCharacter);
+
+// Every character in a channel gets a file of its own, with the same lines: the newest of each
+// character among fileNames, in any order, all taken for logs of one channel, by the rule of
+// newestLogFile() for each character; by character id.
+struct CharacterLog
+{
+    QString fileName;
+    QString character;
+    QDateTime started;
+};
+QList<CharacterLog> newestOfEachCharacter(const QStringList &fileNames,
+                                          Names names = Names::WithCharacter);
+// The channel's files to follow: each character's newest that was started since the game's last
+// daily downtime, which ended every session before it, in the order they were started (then of
+// the listing); where none was, the channel's newest log file alone; none without a file.
+QStringList followedLogFiles(const QStringList &fileNames, const QString &channel,
+                             const QDateTime &downtime);
 
 } // namespace ChatLogDirectory
 

@@ -11,6 +11,12 @@ void ChatLogTail::readFromStart(const QString &path)
     historyReads.insert(path);
 }
 
+std::optional<qint64> ChatLogTail::position(const QString &path) const
+{
+    const auto found = positions.constFind(path);
+    return found == positions.cend() ? std::nullopt : std::optional<qint64>(*found);
+}
+
 ChatLogTail::Read ChatLogTail::read(const QString &path, std::shared_ptr<QIODevice> file)
 {
     const bool history = historyReads.remove(path);

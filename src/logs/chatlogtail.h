@@ -8,18 +8,18 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QIODevice;
 QT_END_NAMESPACE
 
 // Following the end of chat-log files: per log path, the bytes consumed so far, and from that what
-// the next read of the file takes; the positions are written here and nowhere else. A file met for
+// the next read of the file takes; the positions are kept here and nowhere else. A file met for
 // the first time is taken from its end on; a position of 0 has it read from its first byte; a file
 // shorter than its position was truncated or replaced and is read from its first byte; an
 // unfinished last line is held back until its line ends, or until the file has stopped growing.
@@ -34,9 +34,8 @@ public:
     // A chat line is far shorter than this; a read keeps about this much of its file at a time.
     static constexpr qint64 defaultPieceSize = 1024 * 1024;
 
-    explicit ChatLogTail(QMap<QString, qint64> &positions, qint64 pieceSize = defaultPieceSize)
-        : positions(positions)
-        , pieceSize(pieceSize)
+    explicit ChatLogTail(qint64 pieceSize = defaultPieceSize)
+        : pieceSize(pieceSize)
     { }
 
     // What one read takes of its file: complete lines, line ends included, from start to end; none
@@ -74,9 +73,11 @@ public:
     Read read(const QString &path, std::shared_ptr<QIODevice> file);
     // The next read of the file at path takes it from its first byte, as its history.
     void readFromStart(const QString &path);
+    // The bytes of the file at path consumed or skipped so far; none for a file not met yet.
+    std::optional<qint64> position(const QString &path) const;
 
 private:
-    QMap<QString, qint64> &positions;
+    QHash<QString, qint64> positions;
     qint64 pieceSize;
     // Log path to the file's size at the read that held back its unfinished last line; if the
     // file has not grown by the next read, that line is taken as it stands.

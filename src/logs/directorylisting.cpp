@@ -23,13 +23,18 @@ void DirectoryListing::refresh(const QString &directory, Watch watch)
     listedAt = now;
     stale = false;
     ++listings;
-    newestFiles.clear();
+    followedFiles.clear();
 }
 
-QString DirectoryListing::newestLogFile(const QString &channel)
+QStringList DirectoryListing::followedLogFiles(const QString &channel, const QDateTime &downtime)
 {
-    auto found = newestFiles.constFind(channel);
-    if (found == newestFiles.cend())
-        found = newestFiles.insert(channel, ChatLogDirectory::newestLogFile(names, channel));
+    if (downtime != followedSince) {
+        followedFiles.clear();
+        followedSince = downtime;
+    }
+    auto found = followedFiles.constFind(channel);
+    if (found == followedFiles.cend())
+        found = followedFiles.insert(channel,
+                                     ChatLogDirectory::followedLogFiles(names, channel, downtime));
     return *found;
 }

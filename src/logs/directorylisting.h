@@ -34,8 +34,9 @@ public:
     // The names of the files in the directory as last listed, in no particular order.
     const QStringList &fileNames() const { return names; }
 
-    // The file name of the channel's newest log file in the listing, or an empty string.
-    QString newestLogFile(const QString &channel);
+    // The names of the channel's files to follow since the downtime given
+    // (ChatLogDirectory::followedLogFiles()).
+    QStringList followedLogFiles(const QString &channel, const QDateTime &downtime);
 
 private:
     QString listedDirectory;
@@ -44,7 +45,8 @@ private:
     QDateTime listedAt;
     bool stale = true;
     quint64 listings = 0;
-    QHash<QString, QString> newestFiles;
+    QHash<QString, QStringList> followedFiles;
+    QDateTime followedSince;
 };
 
 #endif // DIRECTORYLISTING_H

@@ -30,4 +30,11 @@ QDateTime fromDigits(QStringView text, const std::array<qsizetype, 6> &at)
     return QDateTime(date, time, QTimeZone::utc());
 }
 
+QDateTime lastDowntime(const QDateTime &now)
+{
+    const QDateTime utc = now.toUTC();
+    const QDateTime today(utc.date(), QTime(11, 0), QTimeZone::utc());
+    return utc < today ? today.addDays(-1) : today;
+}
+
 } // namespace GameTime

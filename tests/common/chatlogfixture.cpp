@@ -7,13 +7,28 @@
 
 namespace ChatLogFixture {
 
+// As the game's clients write it: Local, in each client's language, is "local"; a player's channel
+// has a number of its own.
+static QString channelId(const QString &channel)
+{
+    static const QStringList localNames{QStringLiteral("Local"),     QStringLiteral("Lokal"),
+                                        QStringLiteral("Локальный"), QStringLiteral("ローカル"),
+                                        QStringLiteral("지역"),      QStringLiteral("本地")};
+    if (localNames.contains(channel))
+        return QStringLiteral("local");
+    int id = 0;
+    for (const QChar c : channel)
+        id = (id * 31 + c.unicode()) % 100'000'000;
+    return QString::number(-1 - id);
+}
+
 static QStringList headerLines(const QString &channel, const QString &listener)
 {
     const QString rule = QStringLiteral("        ") + QString(63, u'-');
     return {QString(),
             QString(),
             rule,
-            QStringLiteral("          Channel ID:      local"),
+            QStringLiteral("          Channel ID:      ") + channelId(channel),
             QStringLiteral("          Channel Name:    ") + channel,
             QStringLiteral("          Listener:        ") + listener,
             QStringLiteral("          Session started: 2024.03.15 18:45:02"),

@@ -16,7 +16,7 @@ namespace ChatLogFixture {
 enum class Format { Client, Utf8 };
 
 // How a file starts: the mark and the header for the client's format, nothing for UTF-8; the
-// header names the listener.
+// header names the listener, and the channel's id: "local" for Local in any client's language.
 QByteArray fileStart(Format format, const QString &channel,
                      const QString &listener = QStringLiteral("Some Pilot"));
 // The lines that the start of a file is read as.

@@ -4,6 +4,7 @@
 #include "intel/characterreach.h"
 #include "intel/distancealert.h"
 #include "intel/intelreader.h"
+#include "intel/locations.h"
 #include "intel/starmap.h"
 #include "intel/wordlist.h"
 
@@ -32,11 +33,14 @@ class Intel
 public:
     Intel(const StarMap &map, const WordList &commonWords, const WordList &shipNames)
         : reader(map, commonWords, shipNames)
-        , reach(map)
-        , alert(map, reach)
+        , locations(map)
+        , reach(map, locations)
+        , alert(map, locations, reach)
     {
         reader.addOwnCharacter(QStringLiteral("Kara Voss"));
         reader.addOwnCharacter(QStringLiteral("Ivo Renn"));
+        QObject::connect(&locations, &Locations::locationChanged,
+                         [this](const QString &character) { reach.locationChanged(character); });
     }
 
     void setRange(int jumps)
@@ -46,7 +50,7 @@ public:
     }
     void setLocation(const QString &character, const QString &system)
     {
-        reach.setLocation(character, system);
+        locations.logSays(character, system);
         reader.setWithinRange(reach.withinRange().values());
     }
     // The alerts of the line, nearest first.
@@ -62,6 +66,7 @@ public:
 
 private:
     IntelReader reader;
+    Locations locations;
     CharacterReach reach;
     DistanceAlert alert;
 };

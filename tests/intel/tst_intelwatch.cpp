@@ -14,6 +14,9 @@
 
 using Format = ChatLogFixture::Format;
 
+// The file that the lines come from, which no test opens.
+static const QString intelPath = QStringLiteral("/logs/Intel_20240315_184502_1.txt");
+
 class tst_IntelWatch : public QObject
 {
     Q_OBJECT
@@ -83,8 +86,9 @@ void tst_IntelWatch::poll(IntelWatch &watch)
 QString tst_IntelWatch::said(IntelWatch &watch, const QString &sender, const QString &message)
 {
     QStringList texts;
-    for (const DistanceAlert::Alert &alert : watch.take(
-                 QStringLiteral("Intel"), line(sender, message), false, IntelWatch::Clock::now()))
+    for (const DistanceAlert::Alert &alert :
+         watch.take(QStringLiteral("Intel"), intelPath, line(sender, message), false,
+                    IntelWatch::Clock::now()))
         texts.append(alert.text);
     return texts.join(QStringLiteral(" | "));
 }

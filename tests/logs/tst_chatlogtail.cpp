@@ -114,8 +114,7 @@ void tst_ChatLogTail::reads()
     QFETCH(Encoding, encoding);
 
     const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
-    QMap<QString, qint64> positions;
-    ChatLogTail tail(positions);
+    ChatLogTail tail;
     if (added)
         tail.readFromStart(path);
     for (qsizetype poll = 0; poll < file.size(); ++poll) {
@@ -172,13 +171,13 @@ void tst_ChatLogTail::largeReads()
     QFETCH(Encoding, encoding);
 
     const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
-    QMap<QString, qint64> positions{{path, 0}};
-    ChatLogTail tail(positions, pieceSize);
+    ChatLogTail tail(pieceSize);
+    tail.readFromStart(path);
     auto counting = std::make_shared<CountingFile>(file);
     ChatLogTail::Read read = tail.read(path, counting);
     QCOMPARE(read.encoding(), encoding);
     // The position is past the read at once, though only the end of the file was looked at.
-    QCOMPARE(positions.value(path), (encoding == Encoding::Utf8 ? 0 : 2) + taken.size());
+    QCOMPARE(tail.position(path), (encoding == Encoding::Utf8 ? 0 : 2) + taken.size());
     QVERIFY2(counting->bytesRead < file.size() / 2,
              qPrintable(QString::number(counting->bytesRead)));
 
@@ -197,8 +196,8 @@ void tst_ChatLogTail::largeReads()
 void tst_ChatLogTail::fileThatShrinksWhileRead()
 {
     const QString path = QStringLiteral("/logs/Local_20240315_184502_1.txt");
-    QMap<QString, qint64> positions{{path, 0}};
-    ChatLogTail tail(positions, pieceSize);
+    ChatLogTail tail(pieceSize);
+    tail.readFromStart(path);
     const QByteArray content = chatLines(100 * pieceSize).toUtf8();
     auto file = std::make_shared<CountingFile>(content);
     ChatLogTail::Read read = tail.read(path, file);

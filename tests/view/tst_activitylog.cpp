@@ -2,22 +2,24 @@
 // SPDX-License-Identifier: MIT
 
 #include "chatlogfixture.h"
+#include "logs/directorylisting.h"
 #include "view/activitylog.h"
 #include "windowprobe.h"
 
-#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 
 using Format = ChatLogFixture::Format;
 
-// The activity log on a view of its own, without the window: stamps, order, and large reads
-// delivered a slice at a time.
+// The activity log on a view of its own, without the window: stamps, and the order of messages
+// and of the feed's lines, which a large read hands on in turns.
 class tst_ActivityLog : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ private:
     QStringList lines() const;
     QStringList messages() const;
 
+    std::unique_ptr<QTemporaryDir> directory;
+    std::unique_ptr<ChatFeed> feed;
     std::unique_ptr<QTextBrowser> view;
     ActivityLog *log = nullptr;
 };
@@ -43,43 +47,20 @@ private:
 static const QRegularExpression
         timestampPattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
 
-// A read of the whole content, as the poll makes it of a file just added.
-static ChatLogTail::Read readOf(const QByteArray &content)
-{
-    QMap<QString, qint64> positions;
-    ChatLogTail tail(positions);
-    const QString path = QStringLiteral("Local_20240315_184502_1.txt");
-    tail.readFromStart(path);
-    auto file = std::make_shared<QBuffer>();
-    file->setData(content);
-    file->open(QIODevice::ReadOnly);
-    return tail.read(path, std::move(file));
-}
-
-// A read of the content as lines written since the file was first read.
-static ChatLogTail::Read newLinesOf(const QByteArray &content)
-{
-    QMap<QString, qint64> positions;
-    ChatLogTail tail(positions);
-    const QString path = QStringLiteral("Corp_20240315_184502_1.txt");
-    auto file = std::make_shared<QBuffer>();
-    file->open(QIODevice::ReadOnly);
-    tail.read(path, file);
-    file->close();
-    file->setData(content);
-    file->open(QIODevice::ReadOnly);
-    return tail.read(path, std::move(file));
-}
-
 void tst_ActivityLog::init()
 {
+    directory = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory->isValid());
+    feed = std::make_unique<ChatFeed>();
     view = std::make_unique<QTextBrowser>();
-    log = new ActivityLog(view.get());
+    log = new ActivityLog(view.get(), *feed);
 }
 
 void tst_ActivityLog::cleanup()
 {
     view.reset();
+    feed.reset();
+    directory.reset();
 }
 
 QStringList tst_ActivityLog::lines() const
@@ -168,25 +149,45 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
         texts.append(QStringLiteral("[ 2024.03.15 18:45:09 ] Pilot > line %1 of the read").arg(i));
         content += ChatLogFixture::line(Format::Utf8, texts.last());
     }
-    QSignalSpy logged(log, &ActivityLog::linesLogged);
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile file(directory->filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    write("Local_20240315_184502_1.txt", content);
+    write("Corp_20240315_184502_1.txt", QByteArray());
+    DirectoryListing listing;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto poll = [&] {
+        listing.invalidate();
+        listing.refresh(directory->path(), DirectoryListing::Unwatched);
+        feed->poll(listing, now);
+    };
+    listing.refresh(directory->path(), DirectoryListing::Unwatched);
+    feed->follow(QStringLiteral("Local"), listing, now);
+    feed->follow(QStringLiteral("Corp"), listing, now);
+
+    QSignalSpy handed(feed.get(), &ChatFeed::linesRead);
     // The lines are in the document when they are handed on.
     QStringList notYetLogged;
-    connect(log, &ActivityLog::linesLogged, this,
-            [&](const QString &channel, const QStringList &handed, bool) {
-                const QStringList all = messages();
-                const QSet<QString> logged(all.cbegin(), all.cend());
-                for (const QString &line : handed) {
-                    if (!logged.contains(
-                                QStringLiteral("New content in %1: %2").arg(channel, line)))
-                        notYetLogged.append(line);
-                }
-            });
+    connect(feed.get(), &ChatFeed::linesRead, this, [&](const QList<ChatFeed::Run> &runs) {
+        const QStringList all = messages();
+        const QSet<QString> logged(all.cbegin(), all.cend());
+        for (const ChatFeed::Run &run : runs) {
+            for (const QString &line : run.lines) {
+                if (!logged.contains(
+                            QStringLiteral("New content in %1: %2").arg(run.channel, line)))
+                    notYetLogged.append(line);
+            }
+        }
+    });
 
     log->log(QStringLiteral("before"));
-    log->logRead(QStringLiteral("Local"), readOf(content));
+    poll();
     const qsizetype loggedAtOnce = lines().size();
     log->log(QStringLiteral("between"));
-    log->logRead(QStringLiteral("Corp"), newLinesOf(ChatLogFixture::line(Format::Utf8, "corp")));
+    write("Corp_20240315_184502_1.txt", ChatLogFixture::line(Format::Utf8, "corp"));
+    poll();
     log->log(QStringLiteral("after"));
 
     QStringList expected{QStringLiteral("before")};
@@ -202,11 +203,13 @@ void tst_ActivityLog::readWaitsForNothingAndMessagesWaitForIt()
 
     // Each line with its channel, as the log shows it, and whether it was the file's already.
     QStringList handedOn;
-    for (const QList<QVariant> &arguments : std::as_const(logged)) {
-        const QString from = arguments.at(0).toString()
-                + (arguments.at(2).toBool() ? QStringLiteral(", history: ") : QStringLiteral(": "));
-        for (const QString &line : arguments.at(1).toStringList())
-            handedOn.append(from + line);
+    for (const QList<QVariant> &arguments : std::as_const(handed)) {
+        for (const ChatFeed::Run &run : arguments.at(0).value<QList<ChatFeed::Run>>()) {
+            const QString from = run.channel
+                    + (run.history ? QStringLiteral(", history: ") : QStringLiteral(": "));
+            for (const QString &line : run.lines)
+                handedOn.append(from + line);
+        }
     }
     QStringList expectedHandedOn;
     for (const QString &text : std::as_const(texts))

@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 using Format = ChatLogFixture::Format;
 using Clock = IntelMapScene::Clock;
 
+// The file that the lines come from, which no test opens.
+static const QString intelPath = QStringLiteral("/logs/Intel_20240315_184502_1.txt");
+
 class tst_IntelMapScene : public QObject
 {
     Q_OBJECT
@@ -202,7 +205,7 @@ void tst_IntelMapScene::reportsLightAndFade()
     locate(watch, QStringLiteral("Jita"));
     QVERIFY(!scene.isRefreshing());
     const auto say = [&](const char *time, const char *message) {
-        watch.take(QStringLiteral("Intel"),
+        watch.take(QStringLiteral("Intel"), intelPath,
                    chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), false, now);
     };
     say("18:47:00", "Perimeter +3");
@@ -254,10 +257,9 @@ void tst_IntelMapScene::historyLightsByItsAge()
     // The PC's clock at an hour that the game's lines do not share.
     const QDateTime pcNow(QDate(2030, 1, 1), QTime(3, 0), QTimeZone::utc());
     const QString newest = chat("19:00:00", QStringLiteral("Scout"), QStringLiteral("o7"));
-    watch.historyRead(QStringLiteral("Intel"), newest, pcNow.addSecs(-writtenSecondsAgo), pcNow,
-                      now);
+    watch.historyRead(intelPath, newest, pcNow.addSecs(-writtenSecondsAgo), pcNow, now);
     const auto held = [&](const char *time, const char *message) {
-        watch.take(QStringLiteral("Intel"),
+        watch.take(QStringLiteral("Intel"), intelPath,
                    chat(time, QStringLiteral("Scout"), QString::fromUtf8(message)), true, now);
     };
     held("17:00:00", "Urlen +5");
@@ -275,8 +277,8 @@ void tst_IntelMapScene::historyLightsByItsAge()
         QCOMPARE(watch.reports().fade(perimeter, now), 0.5);
     }
     // The clock of another channel's file plays no part.
-    watch.take(QStringLiteral("Corp"), chat("18:59:00", QStringLiteral("Scout"), "Amarr +1"), true,
-               now);
+    watch.take(QStringLiteral("Corp"), QStringLiteral("/logs/Corp_20240315_184502_1.txt"),
+               chat("18:59:00", QStringLiteral("Scout"), "Amarr +1"), true, now);
     QCOMPARE(watch.reports().recent(watch.starMap().indexOfName(u"Amarr")).size(), 0);
 }
 
@@ -312,7 +314,7 @@ void tst_IntelMapScene::linesLightTheirSystems()
     IntelMapScene scene(watch, nullptr, [this] { return now; });
     locate(watch, QStringLiteral("Jita"));
     watch.setShownRegion(scene.shownRegion());
-    watch.take(QStringLiteral("Intel"), chat("18:50:00", sender, message), false, now);
+    watch.take(QStringLiteral("Intel"), intelPath, chat("18:50:00", sender, message), false, now);
     QStringList states;
     for (auto [name, item] : systems(scene).asKeyValueRange()) {
         if (!item->data(1).toString().isEmpty())

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "chatlogfixture.h"
-#include "intel/characterlocations.h"
+#include "intel/locallogfollower.h"
+#include "intel/locations.h"
+#include "intel/starmap.h"
 #include "logs/directorylisting.h"
 
 #include <QDir>
@@ -20,7 +22,7 @@
 
 using Format = ChatLogFixture::Format;
 
-class tst_CharacterLocations : public QObject
+class tst_LocalLogFollower : public QObject
 {
     Q_OBJECT
 
@@ -29,8 +31,6 @@ private slots:
 
     void enteredSystem_data();
     void enteredSystem();
-    void lastDowntime_data();
-    void lastDowntime();
     void lastLocationOfALog_data();
     void lastLocationOfALog();
     void severalCharacters();
@@ -47,14 +47,38 @@ private:
     QString write(const QString &name, const QByteArray &content) const;
     bool append(const QString &name, const QByteArray &content) const;
     // Polls as the window does, and lets the backward reads end.
-    void poll(CharacterLocations &locations, const QDateTime &now);
-    static QStringList shown(const CharacterLocations &locations);
+    void poll(LocalLogFollower &follower, const QDateTime &now);
 
     std::unique_ptr<QTemporaryDir> directory;
     DirectoryListing listing;
 };
 
 static const QDateTime evening(QDate(2024, 3, 15), QTime(20, 0), QTimeZone::utc());
+
+// The follower with the one store of locations that it tells, as intel wires them.
+struct Followed
+{
+    explicit Followed(qint64 slice = LocalLogFollower::defaultSliceSize)
+        : follower(nullptr, slice)
+    {
+        QObject::connect(&follower, &LocalLogFollower::characterFound, &store,
+                         &Locations::logNames);
+        QObject::connect(&follower, &LocalLogFollower::locationRead, &store, &Locations::logSays);
+    }
+
+    // "character: system" for each location known.
+    QStringList shown() const
+    {
+        QStringList texts;
+        for (const Locations::Location &location : store.all())
+            texts.append(location.character + QStringLiteral(": ") + location.system);
+        return texts;
+    }
+
+    StarMap map;
+    Locations store{map};
+    LocalLogFollower follower;
+};
 
 static QByteArray entered(const QString &system, Format format = Format::Client)
 {
@@ -75,14 +99,14 @@ static QByteArray localLog(const QString &listener, const QByteArray &lines)
     return ChatLogFixture::fileStart(Format::Client, QStringLiteral("Local"), listener) + lines;
 }
 
-void tst_CharacterLocations::init()
+void tst_LocalLogFollower::init()
 {
     directory = std::make_unique<QTemporaryDir>();
     QVERIFY(directory->isValid());
     listing = DirectoryListing();
 }
 
-QString tst_CharacterLocations::write(const QString &name, const QByteArray &content) const
+QString tst_LocalLogFollower::write(const QString &name, const QByteArray &content) const
 {
     QFile file(directory->filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
@@ -90,29 +114,21 @@ QString tst_CharacterLocations::write(const QString &name, const QByteArray &con
     return file.fileName();
 }
 
-bool tst_CharacterLocations::append(const QString &name, const QByteArray &content) const
+bool tst_LocalLogFollower::append(const QString &name, const QByteArray &content) const
 {
     QFile file(directory->filePath(name));
     return file.open(QIODevice::Append) && file.write(content) == content.size();
 }
 
-void tst_CharacterLocations::poll(CharacterLocations &locations, const QDateTime &now)
+void tst_LocalLogFollower::poll(LocalLogFollower &follower, const QDateTime &now)
 {
     listing.invalidate();
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
-    locations.poll(listing, now);
-    QTRY_VERIFY(!locations.isSearching());
+    follower.poll(listing, now);
+    QTRY_VERIFY(!follower.isSearching());
 }
 
-QStringList tst_CharacterLocations::shown(const CharacterLocations &locations)
-{
-    QStringList texts;
-    for (const Locations::Location &location : locations.locations())
-        texts.append(location.character + QStringLiteral(": ") + location.system);
-    return texts;
-}
-
-void tst_CharacterLocations::enteredSystem_data()
+void tst_LocalLogFollower::enteredSystem_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("expected");
@@ -147,35 +163,14 @@ void tst_CharacterLocations::enteredSystem_data()
             << "";
 }
 
-void tst_CharacterLocations::enteredSystem()
+void tst_LocalLogFollower::enteredSystem()
 {
     QFETCH(QString, line);
     QFETCH(QString, expected);
-    QCOMPARE(CharacterLocations::enteredSystem(line).value_or(QString()), expected);
+    QCOMPARE(LocalLogFollower::enteredSystem(line).value_or(QString()), expected);
 }
 
-void tst_CharacterLocations::lastDowntime_data()
-{
-    QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<QDateTime>("expected");
-    const QTimeZone utc = QTimeZone::utc();
-    const QDateTime downtime(QDate(2024, 3, 15), QTime(11, 0), utc);
-    QTest::newRow("just before") << QDateTime(QDate(2024, 3, 15), QTime(10, 59, 59), utc)
-                                 << downtime.addDays(-1);
-    QTest::newRow("at it") << downtime << downtime;
-    QTest::newRow("in the evening") << evening << downtime;
-    QTest::newRow("in another zone")
-            << QDateTime(QDate(2024, 3, 15), QTime(14, 30), QTimeZone(2 * 3600)) << downtime;
-}
-
-void tst_CharacterLocations::lastDowntime()
-{
-    QFETCH(QDateTime, now);
-    QFETCH(QDateTime, expected);
-    QCOMPARE(CharacterLocations::lastDowntime(now), expected);
-}
-
-void tst_CharacterLocations::lastLocationOfALog_data()
+void tst_LocalLogFollower::lastLocationOfALog_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
@@ -221,7 +216,7 @@ void tst_CharacterLocations::lastLocationOfALog_data()
     QTest::newRow("no header") << entered("Jita") << "";
 }
 
-void tst_CharacterLocations::lastLocationOfALog()
+void tst_LocalLogFollower::lastLocationOfALog()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
@@ -229,54 +224,57 @@ void tst_CharacterLocations::lastLocationOfALog()
     write(QStringLiteral("Local_20240315_184502_1.txt"), content);
     // Slices that cut lines and characters anywhere, and the usual one.
     for (const qint64 slice :
-         {qint64(2), qint64(3), qint64(37), qint64(4096), CharacterLocations::defaultSliceSize}) {
-        CharacterLocations locations(nullptr, slice);
-        poll(locations, evening);
-        QCOMPARE(shown(locations), expected.isEmpty() ? QStringList() : QStringList{expected});
+         {qint64(2), qint64(3), qint64(37), qint64(4096), LocalLogFollower::defaultSliceSize}) {
+        Followed followed(slice);
+        poll(followed.follower, evening);
+        QCOMPARE(followed.shown(), expected.isEmpty() ? QStringList() : QStringList{expected});
     }
 }
 
-void tst_CharacterLocations::severalCharacters()
+void tst_LocalLogFollower::severalCharacters()
 {
     write(QStringLiteral("Local_20240315_184502_1111.txt"), localLog("Kara Voss", entered("Jita")));
     write(QStringLiteral("Local_20240315_190000_2222.txt"),
           localLog("Ivo Renn", entered("Amarr") + said(QStringLiteral("hi"))));
+    // Her corporation's channel, where someone pasted the game's line.
     write(QStringLiteral("Corp_20240315_190000_2222.txt"),
-          localLog("Ivo Renn", entered("Dodixie")));
-    CharacterLocations locations;
-    QSignalSpy found(&locations, &CharacterLocations::characterFound);
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList({"Ivo Renn: Amarr", "Kara Voss: Jita"}));
+          ChatLogFixture::fileStart(Format::Client, QStringLiteral("Corp"),
+                                    QStringLiteral("Ivo Renn"))
+                  + entered("Dodixie"));
+    Followed followed;
+    QSignalSpy found(&followed.follower, &LocalLogFollower::characterFound);
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList({"Ivo Renn: Amarr", "Kara Voss: Jita"}));
     QCOMPARE(found.size(), 2);
 }
 
-void tst_CharacterLocations::newestLogOfEachCharacter()
+void tst_LocalLogFollower::newestLogOfEachCharacter()
 {
     write(QStringLiteral("Local_20240315_120000_1111.txt"),
           localLog("Kara Voss", entered("Amarr")));
     write(QStringLiteral("Local_20240315_184502_1111.txt"), localLog("Kara Voss", entered("Jita")));
-    CharacterLocations locations;
-    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+    Followed followed;
+    QSignalSpy changes(&followed.store, &Locations::locationChanged);
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Jita"});
 
     // The client restarted: a new log, which says where the character is again.
     write(QStringLiteral("Local_20240315_193000_1111.txt"),
           localLog("Kara Voss", entered("Jita") + said(QStringLiteral("back"))));
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Jita"});
     // Another, which says nothing yet.
     write(QStringLiteral("Local_20240315_194500_1111.txt"), localLog("Kara Voss", QByteArray()));
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList());
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList());
     QVERIFY(append(QStringLiteral("Local_20240315_194500_1111.txt"), entered("Perimeter")));
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Perimeter"});
     // A clean-up takes all her logs.
     for (const QString &name : QDir(directory->path()).entryList(QDir::Files))
         QVERIFY(QFile::remove(directory->filePath(name)));
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList());
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList());
 
     QStringList told;
     for (const QList<QVariant> &change : std::as_const(changes))
@@ -285,27 +283,27 @@ void tst_CharacterLocations::newestLogOfEachCharacter()
              QStringList({"Kara Voss=Jita", "Kara Voss=", "Kara Voss=Perimeter", "Kara Voss="}));
 }
 
-void tst_CharacterLocations::followsNewLinesOnce()
+void tst_LocalLogFollower::followsNewLinesOnce()
 {
     const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
     write(log, localLog("Kara Voss", entered("Jita")));
-    CharacterLocations locations;
-    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
-    poll(locations, evening);
+    Followed followed;
+    QSignalSpy changes(&followed.store, &Locations::locationChanged);
+    poll(followed.follower, evening);
 
     QVERIFY(append(log, entered("Perimeter") + said(QStringLiteral("hi"))));
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Perimeter"});
     // A line written in two pieces, over two polls.
     const QByteArray next = entered("Sobaseki");
     QVERIFY(append(log, next.first(20)));
-    poll(locations, evening);
+    poll(followed.follower, evening);
     QVERIFY(append(log, next.sliced(20)));
-    poll(locations, evening);
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Sobaseki"});
+    poll(followed.follower, evening);
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Sobaseki"});
     QVERIFY(append(log, entered("Perimeter") + entered("Jita")));
-    poll(locations, evening);
+    poll(followed.follower, evening);
 
     QStringList told;
     for (const QList<QVariant> &change : std::as_const(changes))
@@ -313,71 +311,71 @@ void tst_CharacterLocations::followsNewLinesOnce()
     QCOMPARE(told, QStringList({"Jita", "Perimeter", "Sobaseki", "Jita"}));
 }
 
-void tst_CharacterLocations::newLineWinsOverBackwardRead()
+void tst_LocalLogFollower::newLineWinsOverBackwardRead()
 {
     const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
     write(log, localLog("Kara Voss", entered("Jita")));
-    CharacterLocations locations;
+    Followed followed;
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
-    locations.poll(listing, evening);
-    QVERIFY(locations.isSearching());
+    followed.follower.poll(listing, evening);
+    QVERIFY(followed.follower.isSearching());
     QVERIFY(append(log, entered("Perimeter")));
-    locations.poll(listing, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
-    QVERIFY(!locations.isSearching());
+    followed.follower.poll(listing, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Perimeter"});
+    QVERIFY(!followed.follower.isSearching());
     QTest::qWait(10);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Perimeter"});
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Perimeter"});
 }
 
-void tst_CharacterLocations::sessionsEndAtDowntime()
+void tst_LocalLogFollower::sessionsEndAtDowntime()
 {
     write(QStringLiteral("Local_20240315_105959_1111.txt"), localLog("Kara Voss", entered("Jita")));
     write(QStringLiteral("Local_20240315_110000_2222.txt"), localLog("Ivo Renn", entered("Amarr")));
-    CharacterLocations locations;
-    QSignalSpy found(&locations, &CharacterLocations::characterFound);
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Ivo Renn: Amarr"});
+    Followed followed;
+    QSignalSpy found(&followed.follower, &LocalLogFollower::characterFound);
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Ivo Renn: Amarr"});
     // Both are still the player's characters.
     QCOMPARE(found.size(), 2);
 
-    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
-    poll(locations, evening.addDays(1).addSecs(-9 * 3600 - 1));
-    QCOMPARE(shown(locations), QStringList{"Ivo Renn: Amarr"});
-    poll(locations, evening.addDays(1).addSecs(-9 * 3600));
-    QCOMPARE(shown(locations), QStringList());
+    QSignalSpy changes(&followed.store, &Locations::locationChanged);
+    poll(followed.follower, evening.addDays(1).addSecs(-9 * 3600 - 1));
+    QCOMPARE(followed.shown(), QStringList{"Ivo Renn: Amarr"});
+    poll(followed.follower, evening.addDays(1).addSecs(-9 * 3600));
+    QCOMPARE(followed.shown(), QStringList());
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().at(1).toString(), QString());
 }
 
-void tst_CharacterLocations::oldFileNamesAreOneCharacter()
+void tst_LocalLogFollower::oldFileNamesAreOneCharacter()
 {
     write(QStringLiteral("Local_20170711_201657.txt"), localLog("Old Timer", entered("N-7ECY")));
     write(QStringLiteral("Local_20170711_180000.txt"), localLog("Old Timer", entered("Jita")));
     write(QStringLiteral("Local_20170711_190000_.txt"), localLog("Nobody", entered("Amarr")));
-    CharacterLocations locations;
-    poll(locations, QDateTime(QDate(2017, 7, 11), QTime(22, 0), QTimeZone::utc()));
-    QCOMPARE(shown(locations), QStringList{"Old Timer: N-7ECY"});
+    Followed followed;
+    poll(followed.follower, QDateTime(QDate(2017, 7, 11), QTime(22, 0), QTimeZone::utc()));
+    QCOMPARE(followed.shown(), QStringList{"Old Timer: N-7ECY"});
 }
 
 // Under the old names, a newer log may be another character's: the first one is not left behind
 // where the older log put them.
-void tst_CharacterLocations::oldFileNamesOfAnotherCharacter()
+void tst_LocalLogFollower::oldFileNamesOfAnotherCharacter()
 {
     const QDateTime night(QDate(2017, 7, 11), QTime(22, 0), QTimeZone::utc());
     write(QStringLiteral("Local_20170711_180000.txt"), localLog("Old Timer", entered("Jita")));
-    CharacterLocations locations;
-    QSignalSpy changes(&locations, &CharacterLocations::locationChanged);
-    poll(locations, night);
+    Followed followed;
+    QSignalSpy changes(&followed.store, &Locations::locationChanged);
+    poll(followed.follower, night);
     write(QStringLiteral("Local_20170711_190000.txt"), localLog("Alt Pilot", entered("Amarr")));
-    poll(locations, night);
-    QCOMPARE(shown(locations), QStringList{"Alt Pilot: Amarr"});
+    poll(followed.follower, night);
+    QCOMPARE(followed.shown(), QStringList{"Alt Pilot: Amarr"});
     QStringList told;
     for (const QList<QVariant> &change : std::as_const(changes))
         told.append(change.at(0).toString() + u'=' + change.at(1).toString());
     QCOMPARE(told, QStringList({"Old Timer=Jita", "Old Timer=", "Alt Pilot=Amarr"}));
 }
 
-void tst_CharacterLocations::hugeLogIsReadInTurns()
+void tst_LocalLogFollower::hugeLogIsReadInTurns()
 {
     const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
     QByteArray chatter;
@@ -391,20 +389,20 @@ void tst_CharacterLocations::hugeLogIsReadInTurns()
         while (file.size() < 64 * 1024 * 1024)
             file.write(chatter);
     }
-    CharacterLocations locations;
+    Followed followed;
     // Counts the turns of the event loop that other work got while the log was read.
     int turns = 0;
     QTimer other;
     connect(&other, &QTimer::timeout, this, [&] { ++turns; });
-    connect(&locations, &CharacterLocations::locationChanged, &other, &QTimer::stop);
+    connect(&followed.store, &Locations::locationChanged, &other, &QTimer::stop);
     other.start(0);
     listing.refresh(directory->path(), DirectoryListing::Unwatched);
-    locations.poll(listing, evening);
-    QTRY_COMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+    followed.follower.poll(listing, evening);
+    QTRY_COMPARE(followed.shown(), QStringList{"Kara Voss: Jita"});
     QVERIFY2(turns > 0, "the read held the event loop until it had ended");
 }
 
-void tst_CharacterLocations::logThatCannotBeOpened()
+void tst_LocalLogFollower::logThatCannotBeOpened()
 {
     const QString log = QStringLiteral("Local_20240315_184502_1111.txt");
     const QString path = write(log, localLog("Kara Voss", entered("Jita")));
@@ -421,13 +419,13 @@ void tst_CharacterLocations::logThatCannotBeOpened()
         || QFile(path).open(QIODevice::ReadOnly))
         QSKIP("no way to make a file that cannot be opened here");
 #endif
-    CharacterLocations locations;
-    QSignalSpy failed(&locations, &CharacterLocations::fileFailed);
+    Followed followed;
+    QSignalSpy failed(&followed.follower, &LocalLogFollower::fileFailed);
     for (int i = 0; i < 3; ++i)
-        poll(locations, evening);
+        poll(followed.follower, evening);
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().at(0).toString(), path);
-    QCOMPARE(shown(locations), QStringList());
+    QCOMPARE(followed.shown(), QStringList());
 
 #ifdef Q_OS_WIN
     release.dismiss();
@@ -436,9 +434,9 @@ void tst_CharacterLocations::logThatCannotBeOpened()
     QVERIFY(QFile::remove(path));
     write(log, localLog("Kara Voss", entered("Jita")));
 #endif
-    poll(locations, evening);
-    QCOMPARE(shown(locations), QStringList{"Kara Voss: Jita"});
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{"Kara Voss: Jita"});
 }
 
-QTEST_GUILESS_MAIN(tst_CharacterLocations)
-#include "tst_characterlocations.moc"
+QTEST_GUILESS_MAIN(tst_LocalLogFollower)
+#include "tst_locallogfollower.moc"

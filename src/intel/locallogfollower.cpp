@@ -1,16 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
-#include "intel/characterlocations.h"
+#include "intel/locallogfollower.h"
 #include "logs/chatline.h"
 #include "logs/chatlogdirectory.h"
 #include "logs/chatlogtext.h"
+#include "logs/clientwords.h"
 #include "logs/directorylisting.h"
+#include "logs/gametime.h"
 #include "logs/sharedfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -25,13 +26,8 @@ static constexpr qint64 longestLocationLineBytes = 4 * longestLocationLine;
 // How long one turn of backward reading may hold the event loop.
 static constexpr qint64 searchTurnNs = 5'000'000;
 
-// The client's English, and the German client's two wordings.
-static constexpr QStringView changedTo[]
-        = {u"Channel changed to Local", u"Kanal gewechselt zu Lokal (local)",
-           u"Chatkanal ge\u00e4ndert zu Lokal"};
-
 // Reads a log backwards for its last line that names the system entered, a slice at a time.
-struct CharacterLocations::Search
+struct LocalLogFollower::Search
 {
     std::shared_ptr<QFile> file;
     Encoding encoding = Encoding::Utf8;
@@ -50,7 +46,7 @@ private:
     std::optional<QString> lastIn(QByteArrayView lines) const;
 };
 
-std::optional<QString> CharacterLocations::Search::lastIn(QByteArrayView lines) const
+std::optional<QString> LocalLogFollower::Search::lastIn(QByteArrayView lines) const
 {
     const int unit = ChatLogText::unitSize(encoding);
     qint64 limit = lines.size();
@@ -78,7 +74,7 @@ std::optional<QString> CharacterLocations::Search::lastIn(QByteArrayView lines) 
     return std::nullopt;
 }
 
-std::optional<QString> CharacterLocations::Search::step(qint64 sliceSize)
+std::optional<QString> LocalLogFollower::Search::step(qint64 sliceSize)
 {
     const int unit = ChatLogText::unitSize(encoding);
     qint64 from = qMax(start, position - sliceSize);
@@ -116,100 +112,96 @@ std::optional<QString> CharacterLocations::Search::step(qint64 sliceSize)
     return std::nullopt;
 }
 
-CharacterLocations::CharacterLocations(QObject *parent, qint64 sliceSize)
+LocalLogFollower::LocalLogFollower(QObject *parent, qint64 sliceSize)
     : QObject(parent)
     , sliceSize(qMax(sliceSize, qint64(2)))
 {
     searchTimer.setSingleShot(true);
     searchTimer.setInterval(0);
-    connect(&searchTimer, &QTimer::timeout, this, &CharacterLocations::continueSearches);
+    connect(&searchTimer, &QTimer::timeout, this, &LocalLogFollower::continueSearches);
 }
 
-CharacterLocations::~CharacterLocations() = default;
+LocalLogFollower::~LocalLogFollower() = default;
 
-std::optional<QString> CharacterLocations::enteredSystem(QStringView line)
+std::optional<QString> LocalLogFollower::enteredSystem(QStringView line)
 {
     if (line.size() > longestLocationLine)
         return std::nullopt;
     const std::optional<ChatLine::Parts> parts = ChatLine::split(line);
-    if (!parts || !ChatLine::isGameSender(parts->sender))
+    if (!parts || !ClientWords::isGameSender(parts->sender))
         return std::nullopt;
-    for (const QStringView prefix : changedTo) {
-        if (!parts->message.startsWith(prefix))
-            continue;
-        QStringView rest = parts->message.sliced(prefix.size()).trimmed();
-        if (!rest.startsWith(u':') && !rest.startsWith(u'\uFF1A'))
-            return std::nullopt;
-        rest = rest.sliced(1).trimmed();
-        if (rest.endsWith(u'*'))
-            rest = rest.chopped(1).trimmed();
-        if (rest.isEmpty())
-            return std::nullopt;
-        return rest.toString();
-    }
-    return std::nullopt;
+    return ClientWords::enteredSystem(parts->message);
 }
 
-QDateTime CharacterLocations::lastDowntime(const QDateTime &now)
+LocalLogFollower::Header LocalLogFollower::headerOf(const QString &path) const
 {
-    const QDateTime utc = now.toUTC();
-    const QDateTime today(utc.date(), QTime(11, 0), QTimeZone::utc());
-    return utc < today ? today.addDays(-1) : today;
-}
-
-// "Local_<yyyyMMdd>_<HHmmss>[_<character id>].txt": the character id (empty in the old names)
-// and when the log was started; none for another name.
-static std::optional<std::pair<QString, QDateTime>> localLog(QStringView name)
-{
-    static constexpr QStringView prefix = u"Local_";
-    if (!name.startsWith(prefix) || !name.endsWith(u".txt"))
-        return std::nullopt;
-    const QStringView tail = name.sliced(prefix.size()).chopped(4);
-    const QDateTime started = ChatLogDirectory::nameStamp(tail, 0);
-    if (!started.isValid())
-        return std::nullopt;
-    QStringView id;
-    if (tail.size() > 15) {
-        id = tail.sliced(16);
-        const bool number = !id.isEmpty() && std::all_of(id.begin(), id.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
-        if (tail[15] != u'_' || !number)
-            return std::nullopt;
+    QFile file(path);
+    if (!SharedFile::openForReading(file))
+        return Header::Unfinished;
+    const QByteArray head = file.read(headerBytes);
+    const ChatLogText::Mark mark = ChatLogText::markOf(head);
+    const QByteArrayView bytes = QByteArrayView(head).sliced(mark.complete ? mark.size : 0);
+    const qint64 complete = ChatLogText::completeLength(bytes, mark.encoding, false);
+    for (const QString &line : ChatLogText::linesOf(bytes.first(complete), mark.encoding)) {
+        if (ClientWords::isLocalHeaderLine(line))
+            return Header::Local;
+        // The field stands before the first chat line.
+        if (QStringView(line).trimmed().startsWith(u"Channel ID:") || ChatLine::split(line))
+            return Header::Other;
     }
-    return std::make_pair(id.toString(), started);
+    return head.size() >= headerBytes ? Header::Other : Header::Unfinished;
 }
 
-void CharacterLocations::findNewestLogs(const DirectoryListing &listing)
+void LocalLogFollower::findNewestLogs(const DirectoryListing &listing, const QDateTime &downtime)
 {
     directory = listing.directory();
-    std::map<QString, std::pair<QString, QDateTime>> newest;
+    QStringList logs;
+    unfinishedHeaders.clear();
     for (const QString &name : listing.fileNames()) {
-        const auto log = localLog(name);
+        const std::optional<ChatLogDirectory::LogName> log
+                = ChatLogDirectory::logName(name, ChatLogDirectory::Names::OldNamesToo);
         if (!log)
             continue;
-        auto found = newest.find(log->first);
-        if (found == newest.end())
-            newest.emplace(log->first, std::make_pair(name, log->second));
-        else if (log->second > found->second.second)
-            found->second = {name, log->second};
+        if (ClientWords::isLocalChannel(log->channel)) {
+            logs.append(name);
+            continue;
+        }
+        // Only a session of the game's day can still say where a character is; the old names
+        // are of sessions long ended.
+        if (log->character.isEmpty() || !(log->started >= downtime))
+            continue;
+        auto known = localByHeader.constFind(name);
+        if (known == localByHeader.cend()) {
+            const Header header = headerOf(directory + u'/' + name);
+            if (header == Header::Unfinished) {
+                unfinishedHeaders.insert(name);
+                continue;
+            }
+            known = localByHeader.insert(name, header == Header::Local);
+        }
+        if (*known)
+            logs.append(name);
     }
+    const QList<ChatLogDirectory::CharacterLog> newest
+            = ChatLogDirectory::newestOfEachCharacter(logs, ChatLogDirectory::Names::OldNamesToo);
     // A character whose logs are all gone has no location.
     for (auto it = characters.begin(); it != characters.end();) {
-        if (newest.count(it->first)) {
+        const bool kept = std::any_of(newest.cbegin(), newest.cend(),
+                                      [&](const auto &log) { return log.character == it->first; });
+        if (kept) {
             ++it;
             continue;
         }
-        setSystem(it->second, QString());
+        tell(it->second, QString());
         it = characters.erase(it);
     }
-    for (const auto &[id, log] : newest) {
-        Character &character = characters[id];
-        if (character.fileName == log.first)
+    for (const ChatLogDirectory::CharacterLog &log : newest) {
+        Character &character = characters[log.character];
+        if (character.fileName == log.fileName)
             continue;
         // A new session's log: read afresh; the old location stands until it has been read.
-        character.fileName = log.first;
-        character.started = log.second;
+        character.fileName = log.fileName;
+        character.started = log.started;
         character.nameTried = false;
         character.ended = false;
         character.failed = false;
@@ -217,13 +209,20 @@ void CharacterLocations::findNewestLogs(const DirectoryListing &listing)
     }
 }
 
-void CharacterLocations::poll(const DirectoryListing &listing, const QDateTime &now)
+void LocalLogFollower::poll(const DirectoryListing &listing, const QDateTime &now)
 {
-    if (listing.generation() != listingSeen || listing.directory() != directory) {
+    const QDateTime downtime = GameTime::lastDowntime(now);
+    // A header written since the last look may make a log a Local one.
+    const bool headerWritten = std::any_of(
+            unfinishedHeaders.cbegin(), unfinishedHeaders.cend(), [&](const QString &name) {
+                return headerOf(directory + u'/' + name) != Header::Unfinished;
+            });
+    if (listing.generation() != listingSeen || listing.directory() != directory
+        || downtime != downtimeSeen || headerWritten) {
         listingSeen = listing.generation();
-        findNewestLogs(listing);
+        downtimeSeen = downtime;
+        findNewestLogs(listing, downtime);
     }
-    const QDateTime downtime = lastDowntime(now);
     for (auto &[id, character] : characters) {
         if (character.ended)
             continue;
@@ -236,7 +235,7 @@ void CharacterLocations::poll(const DirectoryListing &listing, const QDateTime &
         if (sessionEnded) {
             character.ended = true;
             character.search.reset();
-            setSystem(character, QString());
+            tell(character, QString());
             continue;
         }
         follow(character, path);
@@ -245,7 +244,7 @@ void CharacterLocations::poll(const DirectoryListing &listing, const QDateTime &
         searchTimer.start();
 }
 
-bool CharacterLocations::readName(Character &character, const QString &path)
+bool LocalLogFollower::readName(Character &character, const QString &path)
 {
     QFile file(path);
     if (!SharedFile::openForReading(file)) {
@@ -270,7 +269,7 @@ bool CharacterLocations::readName(Character &character, const QString &path)
             // Under the old names without an id, a newer log may be another character's: where
             // the first one is, is no longer known.
             if (!known)
-                setSystem(character, QString());
+                tell(character, QString());
             character.name = name;
             if (!known)
                 emit characterFound(name);
@@ -284,7 +283,7 @@ bool CharacterLocations::readName(Character &character, const QString &path)
     return false;
 }
 
-void CharacterLocations::follow(Character &character, const QString &path)
+void LocalLogFollower::follow(Character &character, const QString &path)
 {
     auto file = std::make_shared<QFile>(path);
     if (!SharedFile::openForReading(*file)) {
@@ -294,7 +293,7 @@ void CharacterLocations::follow(Character &character, const QString &path)
         return;
     }
     character.failed = false;
-    if (!positions.contains(path)) {
+    if (!tail.position(path)) {
         // Met for the first time: the tail takes it from its end on, the search what lies before.
         const ChatLogText::Mark mark = ChatLogText::markOf(file->peek(3));
         tail.read(path, file);
@@ -302,8 +301,8 @@ void CharacterLocations::follow(Character &character, const QString &path)
         search->file = file;
         search->encoding = mark.encoding;
         search->start = mark.complete ? mark.size : 0;
-        search->position = qMax(search->start, positions.value(path));
-        for (const QStringView marker : changedTo)
+        search->position = qMax(search->start, tail.position(path).value_or(0));
+        for (const QStringView marker : ClientWords::enteredMarkers())
             search->markers.append(ChatLogText::encode(marker, mark.encoding));
         character.search = std::move(search);
         return;
@@ -318,25 +317,23 @@ void CharacterLocations::follow(Character &character, const QString &path)
     }
     if (entered) {
         character.search.reset();
-        setSystem(character, *entered);
+        tell(character, *entered);
     }
 }
 
-void CharacterLocations::setSystem(Character &character, const QString &system)
+void LocalLogFollower::tell(const Character &character, const QString &system)
 {
-    if (character.system == system)
-        return;
-    character.system = system;
-    emit locationChanged(character.name, system);
+    if (!character.name.isEmpty())
+        emit locationRead(character.name, system);
 }
 
-bool CharacterLocations::isSearching() const
+bool LocalLogFollower::isSearching() const
 {
     return std::any_of(characters.cbegin(), characters.cend(),
                        [](const auto &entry) { return entry.second.search != nullptr; });
 }
 
-void CharacterLocations::continueSearches()
+void LocalLogFollower::continueSearches()
 {
     QElapsedTimer turn;
     turn.start();
@@ -348,7 +345,7 @@ void CharacterLocations::continueSearches()
                 continue;
             if (const std::optional<QString> system = character.search->step(sliceSize)) {
                 character.search.reset();
-                setSystem(character, *system);
+                tell(character, *system);
             } else {
                 searching = true;
             }
@@ -356,17 +353,4 @@ void CharacterLocations::continueSearches()
     }
     if (searching)
         searchTimer.start();
-}
-
-QList<Locations::Location> CharacterLocations::locations() const
-{
-    QList<Locations::Location> known;
-    for (const auto &[id, character] : characters) {
-        if (!character.system.isEmpty())
-            known.append({character.name, character.system});
-    }
-    std::sort(known.begin(), known.end(), [](const auto &a, const auto &b) {
-        return a.character.compare(b.character, Qt::CaseInsensitive) < 0;
-    });
-    return known;
 }
