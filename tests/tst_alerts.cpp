@@ -39,6 +39,8 @@ private slots:
     void listChangesAreMatched();
     void distanceAlerts();
     void distanceAlertsOff();
+    void localLogOfEachClient_data();
+    void localLogOfEachClient();
     void oldReportsAreNotSpoken();
     void distanceAlertsTakeTurns();
     void jumpBridgesAreRead();
@@ -383,6 +385,79 @@ void tst_Alerts::distanceAlerts()
                           QStringLiteral("Perimeter, 1 jump, 1 hostile"),
                           QStringLiteral("Hykkota, 3 jumps, 5 hostiles"),
                           QStringLiteral("Jita, 1 jump"), QStringLiteral("Perimeter, in system")}));
+}
+
+// A player of any client's language is located from the Local log that client writes, and hears
+// a report one jump away with its distance.
+void tst_Alerts::localLogOfEachClient_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("spoken");
+
+    const auto row = [](const char *client, const char *channel, const char *line,
+                        const char *location, const char *report, const char *spoken) {
+        QTest::newRow(client) << QString::fromUtf8(channel) << QString::fromUtf8(line)
+                              << QString::fromUtf8(location) << QString::fromUtf8(report)
+                              << QString::fromUtf8(spoken);
+    };
+    const char *perimeter = "Perimeter +2";
+    const char *heard = "Perimeter, 1 jump, 2 hostiles";
+    row("English", "Local", "EVE System > Channel changed to Local : Jita*", "Jita", perimeter,
+        heard);
+    row("German", "Lokal", "EVE-System > Chatkanal geändert zu Lokal: Jita*", "Jita", perimeter,
+        heard);
+    row("German, the older wording", "Lokal",
+        "EVE-System > Kanal gewechselt zu Lokal (local) : Jita", "Jita", perimeter, heard);
+    row("French", "Local", "Système EVE > Canal changé en Local : Jita*", "Jita", perimeter, heard);
+    row("Russian", "Локальный", "Система EVE > Канал изменен на Локальный: Jita*", "Jita",
+        perimeter, heard);
+    row("Spanish", "Local", "Sistema EVE > El canal ha cambiado a Local: Jita*.", "Jita", perimeter,
+        heard);
+    row("Japanese", "ローカル", "EVE システム > チャンネル名が ローカル : D-PNP9* に変更されました",
+        "D-PNP9", "6EK-BV +2", "6EK-BV, 1 jump, 2 hostiles");
+    row("Korean", "지역", "이브 시스템 > 지역 : D-PNP9* 채널로 변경", "D-PNP9", "6EK-BV +2",
+        "6EK-BV, 1 jump, 2 hostiles");
+    row("Chinese", "本地", "EVE系统 > 频道更换为本地：<localized hint=\"Jita\">吉他*</localized>",
+        "Jita", perimeter, heard);
+    row("Chinese, another sender", "本地", "EVE星系 > 频道更换为本地：D-PNP9*", "D-PNP9",
+        "<localized hint=\"6EK-BV\">6EK-BV*</localized> +2", "6EK-BV, 1 jump, 2 hostiles");
+    // Not on the map: located, but nothing is near.
+    row("Chinese, the client's own name", "本地", "EVE系统 > 频道更换为本地：吉他*", "吉他",
+        perimeter, "");
+}
+
+void tst_Alerts::localLogOfEachClient()
+{
+    QFETCH(QString, channel);
+    QFETCH(QString, line);
+    QFETCH(QString, location);
+    QFETCH(QString, report);
+    QFETCH(QString, spoken);
+    const QString scoutSaid = report;
+
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), QByteArray()));
+    const QString today = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd_HHmmss");
+    QVERIFY(sandbox->writeChatLog(
+            channel + u'_' + today + QStringLiteral("_1111.txt"),
+            ChatLogFixture::fileStart(Format::Client, channel, QStringLiteral("Kara Voss"))
+                    + ChatLogFixture::line(Format::Client,
+                                           QStringLiteral("[ 2024.03.15 18:46:00 ] ") + line)));
+    QVERIFY(sandbox->writeChatLog(
+            intelFile, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"))));
+    MainWindow window(sandbox->chatLogs());
+    watchIntel(window, 3);
+    QTRY_COMPARE(locationsShown(window), QStringLiteral("Kara Voss: ") + location);
+    QVERIFY(WindowProbe::logMessages(&window).contains(
+            QStringLiteral("Location: Kara Voss in ") + location
+            + (spoken.isEmpty() ? QStringLiteral(", not on the map") : QString())));
+    this->report(window, scoutSaid);
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             spoken.isEmpty() ? QStringList() : QStringList{spoken});
+    // The log shows the line as it was written.
+    QVERIFY(WindowProbe::logMessages(&window).last().endsWith(QStringLiteral(" > ") + scoutSaid));
 }
 
 // Off, the window does what it did before there were distance alerts.

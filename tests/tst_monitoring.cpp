@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "chatlogfixture.h"
+#include "logs/gametime.h"
 #include "mainwindow.h"
 #include "speech/alertspeech.h"
 #include "testsandbox.h"
@@ -56,6 +57,7 @@ private slots:
     void hugeLineWithoutLineEnd();
     void timerPolls();
     void listingIsTakenAgainWhenDirectoryChanges();
+    void twoClientsInOneChannel();
 
 private:
     static void formats();
@@ -651,6 +653,80 @@ void tst_Monitoring::listingIsTakenAgainWhenDirectoryChanges()
     poll(window);
     QCOMPARE(newMessages(window),
              WindowProbe::newContent(QStringLiteral("Local"), {QStringLiteral("d")}));
+}
+
+// A player with two clients in one channel: each client's file is followed, a line that both
+// carry is shown and spoken once, and one client logging off or in again loses nothing.
+void tst_Monitoring::twoClientsInOneChannel()
+{
+    QVERIFY(sandbox->writeWorkFile(QStringLiteral("alert.list"), "red:hostile\n"));
+    // Files of the game's day, whatever the time now.
+    const QDateTime day = GameTime::lastDowntime(QDateTime::currentDateTimeUtc());
+    const auto file = [&](int seconds, const char *character) {
+        return QStringLiteral("Intel_") + day.addSecs(seconds).toString(u"yyyyMMdd_HHmmss") + u'_'
+                + QString::fromLatin1(character) + QStringLiteral(".txt");
+    };
+    const QString kara = file(0, "1111");
+    const QString ivo = file(1, "2222");
+    write(kara,
+          ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"),
+                                    QStringLiteral("Kara Voss")));
+    write(ivo,
+          ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"),
+                                    QStringLiteral("Ivo Renn")));
+    MainWindow window(sandbox->chatLogs());
+    window.findChild<QCheckBox *>(QStringLiteral("checkBoxAlertOn"))->setChecked(true);
+    addChannel(window, QStringLiteral("Intel"));
+    QCOMPARE(newMessages(window),
+             QStringList({QStringLiteral("Added channel: Intel"),
+                          QStringLiteral("Started watching file: ") + logPath(kara),
+                          QStringLiteral("Started watching file: ") + logPath(ivo)}));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(
+                     QStringLiteral("Intel"),
+                     ChatLogFixture::startLines(Format::Client, QStringLiteral("Intel"),
+                                                QStringLiteral("Kara Voss"))
+                             + ChatLogFixture::startLines(Format::Client, QStringLiteral("Intel"),
+                                                          QStringLiteral("Ivo Renn"))));
+
+    const auto said = [](const char *time, const char *text) {
+        return QStringLiteral("[ 2024.03.15 %1 ] Scout > %2")
+                .arg(QString::fromLatin1(time), QString::fromLatin1(text));
+    };
+    const QString both = said("19:00:00", "red in Jita");
+    append(kara, ChatLogFixture::line(Format::Client, both));
+    append(ivo, ChatLogFixture::line(Format::Client, both));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Intel"),
+                                     {ChatLogFixture::readLine(Format::Client, both)}));
+
+    // Ivo, who joined last, logs off; Kara's lines are still read.
+    const QString karaAlone = said("19:05:00", "red in Perimeter");
+    append(kara, ChatLogFixture::line(Format::Client, karaAlone));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Intel"),
+                                     {ChatLogFixture::readLine(Format::Client, karaAlone)}));
+
+    // He logs in again: his new file takes the place of his old one alone.
+    const QString ivoAgain = file(2, "2222");
+    write(ivoAgain,
+          ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel"),
+                                    QStringLiteral("Ivo Renn")));
+    poll(window);
+    newMessages(window);
+    const QString again = said("19:10:00", "red in Urlen");
+    append(kara, ChatLogFixture::line(Format::Client, again));
+    append(ivoAgain, ChatLogFixture::line(Format::Client, again));
+    append(ivo, ChatLogFixture::line(Format::Client, said("19:10:01", "his old file")));
+    poll(window);
+    QCOMPARE(newMessages(window),
+             WindowProbe::newContent(QStringLiteral("Intel"),
+                                     {ChatLogFixture::readLine(Format::Client, again)}));
+    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
+             QStringList(3, QStringLiteral("red,hostile")));
 }
 
 QTEST_MAIN(tst_Monitoring)

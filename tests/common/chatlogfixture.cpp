@@ -22,13 +22,15 @@ static QString channelId(const QString &channel)
     return QString::number(-1 - id);
 }
 
-static QStringList headerLines(const QString &channel, const QString &listener)
+static QStringList headerLines(const QString &channel, const QString &listener,
+                               const QString &id = QString())
 {
     const QString rule = QStringLiteral("        ") + QString(63, u'-');
     return {QString(),
             QString(),
             rule,
-            QStringLiteral("          Channel ID:      ") + channelId(channel),
+            QStringLiteral("          Channel ID:      ")
+                    + (id.isEmpty() ? channelId(channel) : id),
             QStringLiteral("          Channel Name:    ") + channel,
             QStringLiteral("          Listener:        ") + listener,
             QStringLiteral("          Session started: 2024.03.15 18:45:02"),
@@ -43,12 +45,13 @@ QByteArray encode(Format format, const QString &text)
     return encoder.encode(text);
 }
 
-QByteArray fileStart(Format format, const QString &channel, const QString &listener)
+QByteArray fileStart(Format format, const QString &channel, const QString &listener,
+                     const QString &channelId)
 {
     if (format == Format::Utf8)
         return QByteArray();
     QByteArray bytes("\xFF\xFE", 2);
-    const QStringList lines = headerLines(channel, listener);
+    const QStringList lines = headerLines(channel, listener, channelId);
     for (int i = 0; i < lines.size(); ++i) {
         // The client ends the first two header lines in CR LF and the rest in LF.
         bytes += encode(format, lines[i] + (i < 2 ? QStringLiteral("\r\n") : QStringLiteral("\n")));

@@ -16,9 +16,11 @@ namespace ChatLogFixture {
 enum class Format { Client, Utf8 };
 
 // How a file starts: the mark and the header for the client's format, nothing for UTF-8; the
-// header names the listener, and the channel's id: "local" for Local in any client's language.
+// header names the listener, and the channel's id: by default "local" for Local in any client's
+// language, a number for another channel.
 QByteArray fileStart(Format format, const QString &channel,
-                     const QString &listener = QStringLiteral("Some Pilot"));
+                     const QString &listener = QStringLiteral("Some Pilot"),
+                     const QString &channelId = QString());
 // The lines that the start of a file is read as.
 QStringList startLines(Format format, const QString &channel,
                        const QString &listener = QStringLiteral("Some Pilot"));

@@ -33,6 +33,9 @@ private slots:
     void enteredSystem();
     void lastLocationOfALog_data();
     void lastLocationOfALog();
+    void localLogOfEachClient_data();
+    void localLogOfEachClient();
+    void headerWrittenLater();
     void severalCharacters();
     void newestLogOfEachCharacter();
     void followsNewLinesOnce();
@@ -229,6 +232,85 @@ void tst_LocalLogFollower::lastLocationOfALog()
         poll(followed.follower, evening);
         QCOMPARE(followed.shown(), expected.isEmpty() ? QStringList() : QStringList{expected});
     }
+}
+
+// Each client names its Local log in its own words and writes its own line at each system
+// entered; one whose name for Local is not known is told by its header, for today's session.
+void tst_LocalLogFollower::localLogOfEachClient_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("expected");
+
+    const auto row
+            = [](const char *client, const char *channel, const char *sender, const char *message,
+                 const char *expected) {
+                  QTest::newRow(client)
+                          << QString::fromUtf8(channel) + QStringLiteral("_20240315_184502_1.txt")
+                          << QStringLiteral("[ 2024.03.15 18:46:00 ] ") + QString::fromUtf8(sender)
+                                  + QStringLiteral(" > ") + QString::fromUtf8(message)
+                          << QString::fromUtf8(expected);
+              };
+    row("English", "Local", "EVE System", "Channel changed to Local : Jita*", "Kara Voss: Jita");
+    row("German", "Lokal", "EVE-System", "Chatkanal geändert zu Lokal: Jita*", "Kara Voss: Jita");
+    row("French", "Local", "Système EVE", "Canal changé en Local : Jita*", "Kara Voss: Jita");
+    row("Russian", "Локальный", "Система EVE", "Канал изменен на Локальный: Jita*",
+        "Kara Voss: Jita");
+    row("Spanish", "Local", "Sistema EVE", "El canal ha cambiado a Local: Jita*.",
+        "Kara Voss: Jita");
+    row("Japanese", "ローカル", "EVE システム",
+        "チャンネル名が ローカル : D-PNP9* に変更されました", "Kara Voss: D-PNP9");
+    row("Korean", "지역", "이브 시스템", "지역 : D-PNP9* 채널로 변경", "Kara Voss: D-PNP9");
+    row("Chinese", "本地", "EVE星系", "频道更换为本地：<localized hint=\"Jita\">吉他*</localized>",
+        "Kara Voss: Jita");
+    row("Chinese, the client's own name", "本地", "EVE系统", "频道更换为本地：吉他*",
+        "Kara Voss: 吉他");
+    // Named in a language the table has no row for; the header says that it is Local.
+    row("an unknown client's name", "Lokalny", "EVE System", "Channel changed to Local : Jita*",
+        "Kara Voss: Jita");
+    row("another client's sender", "Local", "Sistema EVE", "Channel changed to Local : Jita*",
+        "Kara Voss: Jita");
+    row("a pilot who types it", "本地", "Troll", "频道更换为本地：Jita*", "");
+}
+
+void tst_LocalLogFollower::localLogOfEachClient()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, line);
+    QFETCH(QString, expected);
+
+    const QString channel = fileName.left(fileName.indexOf(u'_'));
+    write(fileName,
+          ChatLogFixture::fileStart(Format::Client, channel, QStringLiteral("Kara Voss"),
+                                    QStringLiteral("local"))
+                  + ChatLogFixture::line(Format::Client, line));
+    Followed followed;
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), expected.isEmpty() ? QStringList() : QStringList{expected});
+    // Lines written since are followed too.
+    QVERIFY(append(fileName,
+                   ChatLogFixture::line(Format::Client,
+                                        QString(line).replace(QStringLiteral("Jita"),
+                                                              QStringLiteral("Amarr")))));
+    poll(followed.follower, evening);
+    if (expected.endsWith(u"Jita"))
+        QCOMPARE(followed.shown(), QStringList{QStringLiteral("Kara Voss: Amarr")});
+}
+
+// A client opens its log before it writes the header that tells it to be Local's.
+void tst_LocalLogFollower::headerWrittenLater()
+{
+    const QString log = QStringLiteral("Lokalny_20240315_184502_1111.txt");
+    write(log, QByteArray());
+    Followed followed;
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList());
+    QVERIFY(append(log,
+                   ChatLogFixture::fileStart(Format::Client, QStringLiteral("Lokalny"),
+                                             QStringLiteral("Kara Voss"), QStringLiteral("local"))
+                           + entered("Jita")));
+    poll(followed.follower, evening);
+    QCOMPARE(followed.shown(), QStringList{QStringLiteral("Kara Voss: Jita")});
 }
 
 void tst_LocalLogFollower::severalCharacters()

@@ -3,6 +3,7 @@
 
 #include "literalrules.h"
 #include "logs/chatlogdirectory.h"
+#include "logs/gametime.h"
 #include "testsandbox.h"
 
 #include <QDateTime>
@@ -26,6 +27,12 @@ private slots:
     void newestLogFile();
     void newestLogFileOfEveryListedChannel();
     void newestLogFileWhereClocksSkipAnHour();
+    void logName_data();
+    void logName();
+    void followedLogFiles_data();
+    void followedLogFiles();
+    void lastDowntime_data();
+    void lastDowntime();
     void nameStamp_data();
     void nameStamp();
     void listing();
@@ -184,6 +191,108 @@ void tst_ChatLogDirectory::newestLogFileWhereClocksSkipAnHour()
     const QStringList names = {QStringLiteral("Alpha_20260329_015900_1.txt"),
                                QStringLiteral("Alpha_20260329_023000_1.txt")};
     QCOMPARE(ChatLogDirectory::newestLogFile(names, QStringLiteral("Alpha")), names.at(1));
+}
+
+void tst_ChatLogDirectory::logName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("oldNamesToo");
+    QTest::addColumn<QString>("parts");
+
+    const auto row
+            = [](const char *name, const char *fileName, bool oldNamesToo, const char *parts) {
+                  QTest::newRow(name)
+                          << QString::fromUtf8(fileName) << oldNamesToo << QString::fromUtf8(parts);
+              };
+    row("a character's", "Intel_20240315_184502_90000001.txt", false,
+        "Intel|2024-03-15 18:45:02|90000001");
+    row("an invalid stamp", "Intel_20241399_184502_1.txt", false, "Intel||1");
+    row("an old name", "Local_20170711_201657.txt", false, "none");
+    row("an old name, taken", "Local_20170711_201657.txt", true, "Local|2017-07-11 20:16:57|");
+    row("an old name with letters", "Local_2017071a_201657.txt", true, "none");
+    row("an old name without its time", "Local_20170711.txt", true, "none");
+    row("an empty number", "Local_20170711_190000_.txt", true, "none");
+    row("no log", "readme.txt", true, "none");
+}
+
+void tst_ChatLogDirectory::logName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, oldNamesToo);
+    QFETCH(QString, parts);
+
+    const std::optional<ChatLogDirectory::LogName> name
+            = ChatLogDirectory::logName(fileName,
+                                        oldNamesToo ? ChatLogDirectory::Names::OldNamesToo
+                                                    : ChatLogDirectory::Names::WithCharacter);
+    QString read = QStringLiteral("none");
+    if (name) {
+        read = name->channel.toString() + u'|'
+                + name->started.toUTC().toString(u"yyyy-MM-dd HH:mm:ss") + u'|'
+                + name->character.toString();
+    }
+    QCOMPARE(read, parts);
+}
+
+// Each character of a channel has a file of its own: the newest of each is followed while it is
+// of the game's day, the channel's newest when none is.
+void tst_ChatLogDirectory::followedLogFiles_data()
+{
+    QTest::addColumn<QStringList>("fileNames");
+    QTest::addColumn<QStringList>("followed");
+
+    const QString morning = QStringLiteral("Intel_20240315_090000_1111.txt");
+    const QString kara = QStringLiteral("Intel_20240315_184502_1111.txt");
+    const QString karaLater = QStringLiteral("Intel_20240315_193000_1111.txt");
+    const QString ivo = QStringLiteral("Intel_20240315_190000_2222.txt");
+    const QString ivoYesterday = QStringLiteral("Intel_20240314_190000_2222.txt");
+    QTest::newRow("one character") << QStringList{kara} << QStringList{kara};
+    QTest::newRow("two characters, in the order they joined")
+            << QStringList{ivo, kara} << QStringList{kara, ivo};
+    QTest::newRow("a relog replaces only its own file")
+            << QStringList{kara, ivo, karaLater} << QStringList{ivo, karaLater};
+    QTest::newRow("a session before the downtime has ended")
+            << QStringList{morning, ivo} << QStringList{ivo};
+    QTest::newRow("none of the day: the newest")
+            << QStringList{morning, ivoYesterday} << QStringList{morning};
+    QTest::newRow("another channel's")
+            << QStringList{kara, QStringLiteral("Intel2_20240315_193000_3333.txt")}
+            << QStringList{kara};
+    QTest::newRow("none") << QStringList{QStringLiteral("readme.txt")} << QStringList();
+}
+
+void tst_ChatLogDirectory::followedLogFiles()
+{
+    QFETCH(QStringList, fileNames);
+    QFETCH(QStringList, followed);
+
+    const QDateTime downtime(QDate(2024, 3, 15), QTime(11, 0), QTimeZone::utc());
+    QCOMPARE(ChatLogDirectory::followedLogFiles(fileNames, QStringLiteral("Intel"), downtime),
+             followed);
+    std::reverse(fileNames.begin(), fileNames.end());
+    QCOMPARE(ChatLogDirectory::followedLogFiles(fileNames, QStringLiteral("Intel"), downtime),
+             followed);
+}
+
+void tst_ChatLogDirectory::lastDowntime_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("expected");
+    const QTimeZone utc = QTimeZone::utc();
+    const QDateTime downtime(QDate(2024, 3, 15), QTime(11, 0), utc);
+    QTest::newRow("just before") << QDateTime(QDate(2024, 3, 15), QTime(10, 59, 59), utc)
+                                 << downtime.addDays(-1);
+    QTest::newRow("at it") << downtime << downtime;
+    QTest::newRow("in the evening") << QDateTime(QDate(2024, 3, 15), QTime(20, 0), utc) << downtime;
+    QTest::newRow("in another zone")
+            << QDateTime(QDate(2024, 3, 15), QTime(14, 30), QTimeZone(2 * 3600)) << downtime;
+}
+
+void tst_ChatLogDirectory::lastDowntime()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, expected);
+    QCOMPARE(GameTime::lastDowntime(now), expected);
 }
 
 // The names here have the stamp after "Local_".
