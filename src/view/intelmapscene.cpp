@@ -142,10 +142,9 @@ void IntelMapScene::updateLocations()
     showDrawing();
     if (shown != before)
         return;
-    const StarMap &map = intel.starMap();
     QHash<int, QStringList> characters;
     for (const Locations::Location &location : intel.locations().all())
-        characters[map.indexOfName(location.system)].append(location.character);
+        characters[location.index].append(location.character);
     const QSet<int> within = intel.withinRange();
     for (SystemItem *item : std::as_const(systemItems)) {
         item->setCharacters(characters.value(item->system()));

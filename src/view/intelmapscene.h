@@ -29,9 +29,10 @@ class SystemItem;
 //   neither, noLocationText in its middle.
 // - Each system of the drawing is one SystemItem, the neighbouring regions' too; the gates are
 //   lines under them, the jump bridges dashed ones, and the region's name stands above them.
-// - What IntelWatch tells changes only the items it concerns: a report their fill and state, a
-//   location or the range the names under them and the tint of those within range, a change of
-//   the jump bridges the dashed lines.
+// - A report changes the fill and state of the items it concerns; a location or the range sets
+//   every item's names under it, its tint within range and its report again (an item that this
+//   changes nothing repaints nothing), or shows another region; a change of the jump bridges draws
+//   the dashed lines again.
 // - Hovering a system shows its last reports, newest first: "18:45:09 Scout > Sobaseki +3".
 // - While a report fades (SystemReports::isFading()), the fills are worked out again every
 //   refreshInterval; no timer runs while none does. The time is the clock's, which tests may give.
