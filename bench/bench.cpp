@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -298,6 +299,14 @@ static void directoryFigures(const QList<int> &sizes)
             monitor(window, QStringLiteral("Channel %1").arg(i, 4, 10, QLatin1Char('0')));
         poll(window);
         row("poll, 10 channels, nothing new", files, medianMs([&] { poll(window); }), bare);
+        // With distance alerts on, a file that turns up has the Local logs looked for again.
+        window.findChild<QSpinBox *>(QStringLiteral("spinBoxAlertJumps"))->setValue(3);
+        poll(window);
+        row("a new file and its poll, range 3", files, medianMs([&] {
+                QMetaObject::invokeMethod(&window, "onDirectoryChanged", Q_ARG(QString, directory));
+                poll(window);
+            }),
+            bare);
     }
 }
 

@@ -157,6 +157,9 @@ void LocalLogFollower::findNewestLogs(const DirectoryListing &listing, const QDa
     directory = listing.directory();
     QStringList logs;
     unfinishedHeaders.clear();
+    // Stamps of one width sort as the times they name, so that no time is made of every name; one
+    // that names no real time may have its header looked at once.
+    const QString since = downtime.toUTC().toString(u"yyyyMMdd_HHmmss");
     for (const QString &name : listing.fileNames()) {
         const std::optional<ChatLogDirectory::LogName> log
                 = ChatLogDirectory::logName(name, ChatLogDirectory::Names::OldNamesToo);
@@ -168,7 +171,7 @@ void LocalLogFollower::findNewestLogs(const DirectoryListing &listing, const QDa
         }
         // Only a session of the game's day can still say where a character is; the old names
         // are of sessions long ended.
-        if (log->character.isEmpty() || !(log->started >= downtime))
+        if (log->character.isEmpty() || log->stamp < since)
             continue;
         auto known = localByHeader.constFind(name);
         if (known == localByHeader.cend()) {

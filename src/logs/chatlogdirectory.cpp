@@ -115,7 +115,7 @@ std::optional<LogName> logName(QStringView fileName, Names names)
 {
     const qsizetype tail = tailStart(fileName);
     if (tail >= 0)
-        return LogName{fileName.first(tail), nameStamp(fileName, tail + 1),
+        return LogName{fileName.first(tail), fileName.sliced(tail + 1, 15),
                        fileName.sliced(tail + 17).chopped(4)};
     // "_YYYYMMDD_HHMMSS.txt"
     static constexpr qsizetype oldTail = 20;
@@ -127,7 +127,7 @@ std::optional<LogName> logName(QStringView fileName, Names names)
         || !std::all_of(stamp.begin(), stamp.end(),
                         [](QChar c) { return c == u'_' || isAsciiDigit(c); }))
         return std::nullopt;
-    return LogName{fileName.first(start), nameStamp(fileName, start + 1), QStringView()};
+    return LogName{fileName.first(start), stamp, QStringView()};
 }
 
 // Whether a candidate of the same channel and character is newer than the best so far: the latest
@@ -172,10 +172,11 @@ QList<CharacterLog> newestOfEachCharacter(const QStringList &fileNames, Names na
         const auto row = rows.constFind(character);
         if (row == rows.cend()) {
             rows.insert(character, newest.size());
-            newest.append({fileName, character, name->started});
-        } else if (isNewer(name->started, newest[*row].started)) {
+            newest.append({fileName, character, name->started()});
+        } else if (const QDateTime started = name->started();
+                   isNewer(started, newest[*row].started)) {
             newest[*row].fileName = fileName;
-            newest[*row].started = name->started;
+            newest[*row].started = started;
         }
     }
     return newest;

@@ -52,15 +52,18 @@ QDateTime nameStamp(QStringView fileName, qsizetype from);
 // no stamp is valid, the last in listing order wins.
 QString newestLogFile(const QStringList &fileNames, const QString &channel);
 
-// What a log file name tells: its channel, when it was started (invalid for a stamp that names no
-// real time) and its character: the number at its end, the id of the character whose client
-// wrote it. The names from before the game added the id, "<channel>_YYYYMMDD_HHMMSS.txt", are
-// taken where OldNamesToo asks for them, as one character, of the empty id; their stamp is digits.
+// What a log file name tells: its channel, its stamp, "YYYYMMDD_HHMMSS" of ASCII digits, and its
+// character: the number at its end, the id of the character whose client wrote it. The names from
+// before the game added the id, "<channel>_YYYYMMDD_HHMMSS.txt", are taken where OldNamesToo asks
+// for them, as one character, of the empty id.
 struct LogName
 {
     QStringView channel;
-    QDateTime started;
+    QStringView stamp;
     QStringView character;
+
+    // When the log was started; invalid for a stamp that names no real time.
+    QDateTime started() const { return nameStamp(stamp, 0); }
 };
 enum class Names { WithCharacter, OldNamesToo };
 std::optional<LogName> logName(QStringView fileName, Names names = Names::WithCharacter);

@@ -228,7 +228,7 @@ void tst_ChatLogDirectory::logName()
     QString read = QStringLiteral("none");
     if (name) {
         read = name->channel.toString() + u'|'
-                + name->started.toUTC().toString(u"yyyy-MM-dd HH:mm:ss") + u'|'
+                + name->started().toUTC().toString(u"yyyy-MM-dd HH:mm:ss") + u'|'
                 + name->character.toString();
     }
     QCOMPARE(read, parts);
