@@ -8,6 +8,7 @@
 #include "intel/distancealert.h"
 #include "intel/intelreader.h"
 #include "intel/intelwatch.h"
+#include "intel/intelwords.h"
 #include "intel/locations.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
@@ -100,7 +101,8 @@ static void mapFigures()
                 *std::max_element(moves.cbegin(), moves.cend()), "");
 
     // Finding the names in a line, with the systems within 10 jumps of Jita nearby.
-    SystemNameFinder finder(kept, commonWords, shipNames);
+    const IntelWords words(commonWords, shipNames);
+    SystemNameFinder finder(kept, words);
     QList<int> nearby;
     for (const StarMap::Reach &reach : kept.within(kept.indexOfName(u"Jita"), 10))
         nearby.append(reach.system);

@@ -11,22 +11,81 @@ namespace {
 
 struct Part
 {
-    std::optional<IntelReader::Kind> kind;
+    QString folded;
+    // The kind its own words give it, and the one it reads as.
+    std::optional<IntelReader::Kind> own;
+    IntelReader::Kind kind = IntelReader::Kind::Report;
     QList<SystemNameFinder::Mention> mentions;
     Sighting seen;
 };
 
-bool isClearWord(QStringView word)
+bool isWordCharacter(QChar c)
 {
-    return word == u"clr" || word == u"clear";
+    return c.isLetterOrNumber() || c == u'-';
+}
+
+// Blanks out markup ("<url=...>", "</b>") and web links, which name nothing and part nothing.
+void blankOutLinks(QString &text)
+{
+    const auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            text[k] = u' ';
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool startsWord = i == 0 || text[i - 1].isSpace();
+        if (text[i] == u'<' && i + 1 < text.size()
+            && (text[i + 1].isLetter() || text[i + 1] == u'/')) {
+            const qsizetype end = text.indexOf(u'>', i);
+            if (end > 0)
+                blank(i, end + 1);
+        } else if (startsWord
+                   && (QStringView(text).sliced(i).startsWith(u"http://", Qt::CaseInsensitive)
+                       || QStringView(text).sliced(i).startsWith(u"https://",
+                                                                 Qt::CaseInsensitive))) {
+            qsizetype end = i;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            blank(i, end);
+        }
+    }
 }
 
 } // namespace
 
 IntelReader::IntelReader(const StarMap &map, const WordList &commonWords, const WordList &shipNames)
-    : finder(map, commonWords, shipNames)
-    , sighting(shipNames, commonWords)
+    : words(commonWords, shipNames)
+    , finder(map, words)
+    , sighting(words)
 { }
+
+QList<IntelReader::Span> IntelReader::partsOf(QStringView text) const
+{
+    QList<Span> spans;
+    qsizetype start = 0;
+    const auto close = [&](qsizetype end, qsizetype next, bool asked) {
+        spans.append({start, end, asked});
+        start = next;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u',' || c == u';' || c == u'.' || c == u'!' || c == u'?' || c == u'/') {
+            close(i, i + 1, c == u'?');
+        } else if ((c == u'|' || c == u'-') && i > 0 && text[i - 1].isSpace() && i + 1 < text.size()
+                   && text[i + 1].isSpace()) {
+            close(i, i + 1, false);
+        } else if (isWordCharacter(c) && (i == 0 || !isWordCharacter(text[i - 1]))) {
+            qsizetype end = i;
+            while (end < text.size() && isWordCharacter(text[end]))
+                ++end;
+            if (words.means(text.sliced(i, end - i).toString().toCaseFolded(),
+                            IntelWords::Meaning::Parting))
+                close(i, end, false);
+            i = end - 1;
+        }
+    }
+    close(text.size(), text.size(), false);
+    return spans;
+}
 
 std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStringView line) const
 {
@@ -38,62 +97,89 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
     Reading reading{
             chat->sender, chat->message, ownCharacters.contains(chat->sender.toString()), {}};
 
-    // The parts, each with the kind its own words give it. A system dragged from a client that
-    // names it in its own script is read by its English name.
+    // The text as the scout meant it: a system dragged from a client that names it in its own
+    // script by its English name, a Latin word typed in part on a Russian keyboard in Latin.
+    QString text = chat->message.contains(u"<localized") ? ClientWords::withHints(chat->message)
+                                                         : chat->message.toString();
+    IntelWords::useLatinTwins(text);
+    blankOutLinks(text);
+
+    // The parts, each with the kind its own words give it.
     QList<Part> parts;
-    static constexpr QStringView localized = u"<localized";
-    const QString hinted
-            = chat->message.contains(localized) ? ClientWords::withHints(chat->message) : QString();
-    const QStringView message = hinted.isNull() ? chat->message : QStringView(hinted);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= message.size(); ++i) {
-        const QChar c = i < message.size() ? message[i] : QChar(u',');
-        if (c != u',' && c != u';' && c != u'.' && c != u'!' && c != u'?')
-            continue;
-        const QString folded = message.sliced(start, i - start).toString().toCaseFolded();
-        start = i + 1;
-        Part part{std::nullopt, finder.find(folded), {}};
-        if (c == u'?')
-            part.kind = Kind::Question;
-        const QList<QStringView> words = SystemNameFinder::words(folded);
-        bool clear = false;
-        bool report = false;
-        for (qsizetype k = 0; k < words.size() && part.kind != Kind::Question; ++k) {
-            if (words[k] == u"status")
-                part.kind = Kind::Question;
-            else if (isClearWord(words[k]) && k > 0 && words[k - 1] == u"not")
-                report = true;
-            else if (isClearWord(words[k]))
-                clear = true;
-            else if (finder.isReportMark(words[k]))
-                report = true;
-        }
-        if (!part.kind && (clear || report))
-            part.kind = clear ? Kind::Clear : Kind::Report;
+    using Meaning = IntelWords::Meaning;
+    for (const Span &span : partsOf(text)) {
+        Part part;
+        part.folded = QStringView(text)
+                              .sliced(span.start, span.end - span.start)
+                              .toString()
+                              .toCaseFolded();
+        part.mentions = finder.find(part.folded);
         QSet<qsizetype> taken;
         for (const SystemNameFinder::Mention &mention : std::as_const(part.mentions)) {
             for (qsizetype k = 0; k < mention.length; ++k)
                 taken.insert(mention.word + k);
         }
-        part.seen = sighting.read(folded, taken);
+        part.seen = sighting.read(part.folded, taken);
+        const QList<QStringView> partWords = IntelWords::words(part.folded);
+        bool asked = span.asked;
+        bool clear = false;
+        bool report = false;
+        for (qsizetype k = 0; k < partWords.size(); ++k) {
+            const IntelWords::Word *word = words.find(partWords[k]);
+            if (word && word->meaning == Meaning::Question)
+                asked = true;
+            else if (word && word->meaning == Meaning::Clear)
+                (k > 0 && words.means(partWords[k - 1], Meaning::Not) ? report : clear) = true;
+            else if (words.isReportMark(partWords[k]))
+                report = true;
+        }
+        // A marked count is a report, whatever the scout asks after it.
+        if (asked && !part.seen.marked)
+            part.own = Kind::Question;
+        else if (clear || report || part.seen.marked)
+            part.own = clear ? Kind::Clear : Kind::Report;
         parts.append(part);
+    }
+
+    // Among things dragged from the game, a system has a "*" as the pilots have none.
+    for (Part &part : parts) {
+        const bool dragged = part.folded.contains(u'*') && part.folded.contains(u"  ");
+        if (dragged
+            && std::any_of(
+                    part.mentions.cbegin(), part.mentions.cend(),
+                    [](const SystemNameFinder::Mention &mention) { return mention.starred; }))
+            part.mentions.removeIf([](const SystemNameFinder::Mention &m) { return !m.starred; });
+    }
+    // A name that is a word, alone before what was seen there.
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const Part &next = parts[i + 1];
+        if (!parts[i].mentions.isEmpty() || next.own != Kind::Report || !next.mentions.isEmpty())
+            continue;
+        if (const std::optional<int> system = finder.wordNameAlone(parts[i].folded))
+            parts[i].mentions.append({*system, false, 0, 1, true, false});
+    }
+    // A report of no system tells more of the report before it.
+    for (qsizetype i = parts.size() - 1; i > 0; --i) {
+        if (parts[i].own == Kind::Report && parts[i].mentions.isEmpty()
+            && parts[i - 1].own == Kind::Report)
+            parts[i - 1].seen.add(parts[i].seen);
     }
     // A part without a kind of its own takes the next one's, or the one's before it, with what
     // that part says was seen.
-    QList<bool> ownKind;
-    for (const Part &part : std::as_const(parts))
-        ownKind.append(part.kind.has_value());
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (ownKind[i])
+        if (parts[i].own) {
+            parts[i].kind = *parts[i].own;
             continue;
+        }
         qsizetype lender = -1;
         for (qsizetype j = i + 1; j < parts.size() && lender < 0; ++j)
-            lender = ownKind[j] ? j : -1;
+            lender = parts[j].own ? j : -1;
         for (qsizetype j = i - 1; j >= 0 && lender < 0; --j)
-            lender = ownKind[j] ? j : -1;
-        parts[i].kind = lender < 0 ? Kind::Report : *parts[lender].kind;
-        if (lender >= 0)
+            lender = parts[j].own ? j : -1;
+        if (lender >= 0) {
+            parts[i].kind = *parts[lender].own;
             parts[i].seen = parts[lender].seen;
+        }
     }
 
     QList<bool> gates;
@@ -106,7 +192,7 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
                 known->inRange = known->inRange || mention.inRange;
                 continue;
             }
-            reading.systems.append({mention.system, *part.kind, mention.inRange, part.seen});
+            reading.systems.append({mention.system, part.kind, mention.inRange, part.seen});
             gates.append(mention.gate);
         }
     }

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "intel/jumpbridges.h"
+#include "intel/intelwords.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
-#include "intel/wordlist.h"
 
 #include <QRegularExpression>
 
@@ -27,7 +27,8 @@ static std::optional<std::pair<qsizetype, qsizetype>> separatorIn(QStringView te
 JumpBridges JumpBridges::parse(QStringView list, const StarMap &map)
 {
     // Whole names alone: no short forms, and no word is taken for chatter in a list of bridges.
-    const SystemNameFinder finder(map, WordList(), WordList());
+    const IntelWords words{WordList(), WordList()};
+    const SystemNameFinder finder(map, words);
     static const QRegularExpression planetAndMoon(QStringLiteral("@\\s*\\S*"));
     JumpBridges parsed;
     int number = 0;

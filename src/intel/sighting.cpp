@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "intel/sighting.h"
-#include "intel/systemnamefinder.h"
-#include "intel/wordlist.h"
+#include "intel/intelwords.h"
 
-#include <algorithm>
 #include <optional>
 
 QString Sighting::spoken() const
@@ -19,76 +17,51 @@ QString Sighting::spoken() const
     return said.join(QStringLiteral(", "));
 }
 
-// The word of what a count counts, as it is said: "red", "neutral" or "hostile"; none for
-// another word.
-static std::optional<QString> countedNoun(QStringView folded)
+void Sighting::add(const Sighting &other)
 {
-    if (folded == u"red" || folded == u"reds")
-        return QStringLiteral("red");
-    // "neut" is said "newt"; the word in full is clear.
-    if (folded == u"neut" || folded == u"neuts")
-        return QStringLiteral("neutral");
-    if (folded == u"hostile" || folded == u"hostiles")
-        return QStringLiteral("hostile");
-    return std::nullopt;
+    if (count.isEmpty())
+        count = other.count;
+    for (const QString &ship : other.ships) {
+        if (ships.size() < 3 && !ships.contains(ship))
+            ships.append(ship);
+    }
+    noVisual = noVisual || other.noVisual;
+    marked = marked || other.marked;
 }
 
-static QString counted(int count, const QString &noun)
+static QString counted(int count, QStringView noun)
 {
-    return QStringLiteral("%1 %2%3").arg(count).arg(noun,
+    return QStringLiteral("%1 %2%3").arg(count).arg(noun.toString(),
                                                     count == 1 ? QString() : QStringLiteral("s"));
-}
-
-SightingReader::SightingReader(const WordList &shipNames, const WordList &commonWords)
-{
-    for (auto it = shipNames.spellings().cbegin(); it != shipNames.spellings().cend(); ++it) {
-        QStringList words;
-        for (const QStringView word : SystemNameFinder::words(it.key()))
-            words.append(word.toString());
-        if (!words.isEmpty())
-            byFirstWord[words.first()].append(
-                    {words, it.value(), commonWords.containsFolded(it.key())});
-    }
-    for (QList<Ship> &ships : byFirstWord) {
-        std::sort(ships.begin(), ships.end(), [](const Ship &a, const Ship &b) {
-            return a.words.size() != b.words.size() ? a.words.size() > b.words.size()
-                                                    : a.name < b.name;
-        });
-    }
 }
 
 Sighting SightingReader::read(QStringView folded, const QSet<qsizetype> &taken) const
 {
-    const QList<QStringView> words = SystemNameFinder::words(folded);
-    const qsizetype n = words.size();
+    const QList<QStringView> parts = IntelWords::words(folded);
+    const qsizetype n = parts.size();
     // Where in the part a word begins and ends.
     const auto startOf = [&](qsizetype i) {
-        return qsizetype(words[i].data() - folded.data());
+        return qsizetype(parts[i].data() - folded.data());
     };
     const auto after = [&](qsizetype i) {
-        const qsizetype end = startOf(i) + words[i].size();
+        const qsizetype end = startOf(i) + parts[i].size();
         return end < folded.size() ? folded[end] : QChar();
     };
-    const bool dragged = folded.contains(u'*') && folded.contains(u"  ");
-    // The longest ship whose name stands at i, and its length in words.
-    const auto shipAt = [&](qsizetype i) -> std::pair<const Ship *, qsizetype> {
-        const auto found = byFirstWord.constFind(words[i].toString());
-        if (found == byFirstWord.cend())
-            return {nullptr, 0};
-        for (const Ship &ship : *found) {
-            const qsizetype length = ship.words.size();
-            bool fits = i + length <= n;
-            for (qsizetype k = 0; fits && k < length; ++k)
-                fits = !taken.contains(i + k) && words[i + k] == ship.words[k];
-            if (fits)
-                return {&ship, length};
-        }
-        return {nullptr, 0};
+    const auto plusBefore = [&](qsizetype i) {
+        const QStringView before = folded.first(startOf(i));
+        return before.endsWith(u'+') || (i == 0 && before.trimmed() == u"+");
     };
+    const auto countedNoun = [&](qsizetype i) -> std::optional<QStringView> {
+        const IntelWords::Word *word = i < n && !taken.contains(i) ? words.find(parts[i]) : nullptr;
+        if (!word || word->meaning != IntelWords::Meaning::Counted)
+            return std::nullopt;
+        return word->said;
+    };
+    const bool dragged = folded.contains(u'*') && folded.contains(u"  ");
 
     Sighting seen;
     QSet<QString> named;
-    const auto name = [&](const Ship &ship, std::optional<int> count, bool starred) {
+    const auto name = [&](const IntelWords::Ship &ship, std::optional<int> count, bool starred) {
         // A pilot's name among things dragged from the game; an ordinary word.
         if ((dragged && !starred) || (ship.common && !count && !starred))
             return;
@@ -102,43 +75,47 @@ Sighting SightingReader::read(QStringView folded, const QSet<qsizetype> &taken) 
             ++i;
             continue;
         }
-        if (const std::optional<int> count = SystemNameFinder::countOf(words[i])) {
-            const bool plus = startOf(i) > 0 && folded[startOf(i) - 1] == u'+';
-            const std::optional<QString> noun = i + 1 < n && !taken.contains(i + 1)
-                    ? countedNoun(words[i + 1])
-                    : std::nullopt;
-            std::pair<const Ship *, qsizetype> counts{nullptr, 0};
-            if (!noun && !plus && i + 1 < n)
-                counts = shipAt(i + 1);
-            if (const auto [ship, length] = counts; ship) {
+        if (const std::optional<int> count = IntelWords::countOf(parts[i])) {
+            const bool plus = plusBefore(i) || after(i) == u'+';
+            const bool x = parts[i].startsWith(u'x') || parts[i].endsWith(u'x');
+            const std::optional<QStringView> noun = countedNoun(i + 1);
+            const IntelWords::Ship *ship
+                    = noun || plus || i + 1 >= n ? nullptr : words.shipAt(parts, i + 1, taken);
+            if (ship) {
+                const qsizetype length = ship->words.size();
                 name(*ship, count, after(i + length) == u'*');
+                seen.marked = true;
                 i += 1 + length;
                 continue;
             }
+            seen.marked = seen.marked || plus || x || noun;
             if (seen.count.isEmpty())
-                seen.count = counted(*count, noun.value_or(QStringLiteral("hostile")));
+                seen.count = counted(*count, noun.value_or(u"hostile"));
             i += noun ? 2 : 1;
             continue;
         }
-        if (const auto [ship, length] = shipAt(i); ship) {
+        if (const IntelWords::Ship *ship = words.shipAt(parts, i, taken)) {
+            const qsizetype length = ship->words.size();
             const bool starred = after(i + length - 1) == u'*';
             qsizetype next = i + length;
             std::optional<int> count;
             if (next < n && !taken.contains(next)) {
-                const QStringView word = words[next];
-                const std::optional<int> following = SystemNameFinder::countOf(word);
-                if (following && (starred || word.startsWith(u'x') || word.endsWith(u'x'))) {
-                    count = following;
-                    ++next;
+                const QStringView word = parts[next];
+                if (const std::optional<int> following = IntelWords::countOf(word)) {
+                    seen.marked = true;
+                    if (starred || word.startsWith(u'x') || word.endsWith(u'x')) {
+                        count = following;
+                        ++next;
+                    }
                 }
             }
             name(*ship, count, starred);
             i = next;
             continue;
         }
-        if (const std::optional<QString> noun = countedNoun(words[i]); noun && seen.count.isEmpty())
-            seen.count = words[i].endsWith(u's') ? *noun + u's' : *noun;
-        if (words[i] == u"nv")
+        if (const std::optional<QStringView> noun = countedNoun(i); noun && seen.count.isEmpty())
+            seen.count = parts[i].endsWith(u's') ? noun->toString() + u's' : noun->toString();
+        if (words.means(parts[i], IntelWords::Meaning::NoVisual))
             seen.noVisual = true;
         ++i;
     }

@@ -4,14 +4,12 @@
 #ifndef SIGHTING_H
 #define SIGHTING_H
 
-#include <QHash>
-#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-class WordList;
+class IntelWords;
 
 // What a scout's report says was seen, in a few words that a speech synthesiser says clearly: how
 // many and of what, the ships, and "no visual".
@@ -22,23 +20,33 @@ struct Sighting
     // The ships named, as the game names them, each with its count where one is given: "5 Loki".
     QStringList ships;
     bool noVisual = false;
+    // Whether it holds a count that only a report gives (SightingReader), which a question with
+    // it does not make it less of.
+    bool marked = false;
 
     bool isEmpty() const { return count.isEmpty() && ships.isEmpty() && !noVisual; }
+    // Adds what the other says was seen: its count where this has none, its ships up to three.
+    void add(const Sighting &other);
     // The count, the ships and "no visual", in that order, each after a comma: "3 hostiles, Sabre,
     // no visual"; empty for nothing.
     QString spoken() const;
 };
 
-// Reads what a part of a scout's line says was seen (Sighting).
+// Reads what a part of a scout's line says was seen (Sighting), in the words of intel
+// (IntelWords).
 //
 // Its rules:
-// - A count is "+3", "3", "3x" or "x3" (SystemNameFinder::countOf). Right before "red", "reds",
-//   "neut", "neuts", "hostile" or "hostiles" it counts those ("3 reds", "2 neutrals"). Unless it
-//   is written with a "+", right before a ship's name it counts that ship ("5x loki": "5 Loki"), as
-//   does one written "x5" or "5x" right after a ship's name ("loki x5") and a count right after a
-//   ship dragged from the game ("Exequror* 3"). Any other count counts hostiles ("+3": "3
-//   hostiles"). Only the first count of hostiles, reds or neutrals is said, and "red", "neut",
-//   "hostile" and their plurals without a count are said as they stand ("reds", "neutral").
+// - A count is "3", "3x" or "x3" (IntelWords::countOf), marked with a "+" when one stands right
+//   before or after it ("+3", "7+"), or before it and blanks at the start of the part ("+ 5").
+//   Right before a word that counts ("reds", "neuts", "hostiles", IntelWords::Meaning::Counted) it
+//   counts those ("3 reds", "2 neutrals"). Unless it is marked with a "+", right before a ship's
+//   name it counts that ship ("5x loki": "5 Loki"), as does one written "x5" or "5x" right after a
+//   ship's name ("loki x5") and a count right after a ship dragged from the game ("Exequror* 3").
+//   Any other count counts hostiles ("+3": "3 hostiles"). Only the first count of hostiles, reds
+//   or neutrals is said, and "red", "neut", "hostile" and their plurals without a count are said
+//   as they stand ("reds", "neutral").
+// - A count marks a report where it has a "+" or an "x", counts what it stands before, or stands
+//   right before or after a ship's name; a bare number elsewhere does not ("last 10 min").
 // - A ship is named by the name the game gives it, of one word or several ("Exequror Navy Issue",
 //   the longest that fits), each ship once, in the line's order, three at the most. A ship's name
 //   that is a common word ("Venture", "Eagle") names a ship only with a count beside it or
@@ -51,23 +59,17 @@ struct Sighting
 class SightingReader
 {
 public:
-    // What the reader needs of the lists it keeps.
-    SightingReader(const WordList &shipNames, const WordList &commonWords);
+    // The words must outlive the reader.
+    explicit SightingReader(const IntelWords &words)
+        : words(words)
+    { }
 
     // What the case-folded part says was seen; the words at the indexes taken (of
-    // SystemNameFinder::words()) name systems.
+    // IntelWords::words()) name systems.
     Sighting read(QStringView folded, const QSet<qsizetype> &taken) const;
 
 private:
-    struct Ship
-    {
-        QStringList words; // folded
-        QString name;
-        bool common;
-    };
-
-    // The ships whose names begin with a word, longest first.
-    QHash<QString, QList<Ship>> byFirstWord;
+    const IntelWords &words;
 };
 
 #endif // SIGHTING_H

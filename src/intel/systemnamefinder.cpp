@@ -2,15 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 #include "intel/systemnamefinder.h"
+#include "intel/intelwords.h"
 #include "intel/starmap.h"
-#include "intel/wordlist.h"
 
 #include <algorithm>
-
-static bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'-';
-}
 
 static QString withoutDashes(const QString &text)
 {
@@ -22,12 +17,6 @@ static bool isLetters(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
 }
 
-static bool isDigits(QStringView text)
-{
-    return !text.isEmpty()
-            && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-}
-
 // The short forms of a folded name, longest first; some may be shorter than three characters.
 static QStringList shortFormsOfName(const QString &folded)
 {
@@ -35,39 +24,26 @@ static QStringList shortFormsOfName(const QString &folded)
     return {bare, folded.left(4), bare.left(4), folded.left(3), bare.left(3)};
 }
 
-static bool isPlace(QStringView word)
-{
-    return word == u"in" || word == u"at" || word == u"on";
-}
-
-SystemNameFinder::SystemNameFinder(const StarMap &map, const WordList &commonWords,
-                                   const WordList &shipNames)
+SystemNameFinder::SystemNameFinder(const StarMap &map, const IntelWords &words)
     : map(map)
+    , words(words)
 {
-    for (const QString &ship : shipNames.spellings().keys()) {
-        const QList<QStringView> parts = words(ship);
-        if (parts.size() != 1 || parts.first().size() != ship.size())
-            continue;
-        noShortForms.insert(ship);
-        if (!commonWords.containsFolded(ship))
-            ships.insert(ship);
-    }
     names.reserve(map.size());
     for (int index = 0; index < map.size(); ++index) {
         const QString folded = map.system(index).name.toCaseFolded();
         names.insert(folded, index);
-        const QList<QStringView> parts = words(folded);
+        const QList<QStringView> parts = IntelWords::words(folded);
         if (parts.size() > 1) {
             firstWords.insert(parts.first().toString());
             longestName = qMax(longestName, int(parts.size()));
         }
-        if (commonWords.containsFolded(folded))
+        if (words.isCommonWord(folded))
             wordNames.insert(index);
-        else if (noShortForms.contains(folded))
+        else if (words.isShipName(folded))
             shipNamed.insert(index);
         for (const QString &form : shortFormsOfName(folded)) {
-            if (isLetters(form) && commonWords.containsFolded(form))
-                noShortForms.insert(form);
+            if (isLetters(form) && words.isCommonWord(form))
+                commonStarts.insert(form);
         }
     }
 }
@@ -77,7 +53,8 @@ SystemNameFinder::ShortForms SystemNameFinder::shortFormsOf(const QList<int> &sy
     ShortForms forms;
     for (const int system : systems) {
         for (const QString &form : shortFormsOfName(map.system(system).name.toCaseFolded())) {
-            if (form.size() < 3 || names.contains(form) || noShortForms.contains(form))
+            if (form.size() < 3 || names.contains(form) || commonStarts.contains(form)
+                || words.isShipName(form))
                 continue;
             auto found = forms.find(form);
             if (found == forms.end())
@@ -99,87 +76,43 @@ void SystemNameFinder::setShown(const QList<int> &systems)
     shownForms = shortFormsOf(systems);
 }
 
-std::optional<int> SystemNameFinder::countOf(QStringView folded)
+bool SystemNameFinder::isPlace(QStringView folded) const
 {
-    QStringView digits = folded;
-    if (digits.size() > 1 && digits.endsWith(u'x'))
-        digits.chop(1);
-    else if (digits.size() > 1 && digits.startsWith(u'x'))
-        digits = digits.sliced(1);
-    // A count beyond any fleet's is a number of another kind.
-    if (!isDigits(digits) || digits.size() > 4)
-        return std::nullopt;
-    return digits.toInt();
-}
-
-bool SystemNameFinder::isReportMark(QStringView folded) const
-{
-    static const QSet<QString> marks{
-            QStringLiteral("nv"),       QStringLiteral("red"),   QStringLiteral("reds"),
-            QStringLiteral("neut"),     QStringLiteral("neuts"), QStringLiteral("hostile"),
-            QStringLiteral("hostiles"), QStringLiteral("clr"),   QStringLiteral("clear")};
-    if (countOf(folded))
-        return true;
-    const QString text = folded.toString();
-    return marks.contains(text) || ships.contains(text);
+    return words.means(folded, IntelWords::Meaning::Place);
 }
 
 bool SystemNameFinder::isReported(const QList<QStringView> &parts, qsizetype at,
                                   qsizetype length) const
 {
-    if (at + length < parts.size() && isReportMark(parts[at + length]))
+    if (at + length < parts.size() && words.isReportMark(parts[at + length]))
         return true;
-    if (at >= 1 && isReportMark(parts[at - 1]))
+    if (at >= 1 && words.isReportMark(parts[at - 1]))
         return true;
-    return at >= 2 && isPlace(parts[at - 1]) && isReportMark(parts[at - 2]);
+    return at >= 2 && isPlace(parts[at - 1]) && words.isReportMark(parts[at - 2]);
 }
 
 bool SystemNameFinder::isShipNamedReported(const QList<QStringView> &parts, qsizetype at) const
 {
-    if (at >= 1 && countOf(parts[at - 1]))
+    if (at >= 1 && IntelWords::countOf(parts[at - 1]))
         return false;
     if (at >= 1 && isPlace(parts[at - 1]))
         return true;
-    return at + 1 < parts.size() && isReportMark(parts[at + 1])
-            && !ships.contains(parts[at + 1].toString());
-}
-
-QList<QStringView> SystemNameFinder::words(QStringView message)
-{
-    QList<QStringView> found;
-    qsizetype i = 0;
-    while (i < message.size()) {
-        while (i < message.size() && !isWordCharacter(message[i]))
-            ++i;
-        qsizetype end = i;
-        while (end < message.size() && isWordCharacter(message[end]))
-            ++end;
-        QStringView word = message.sliced(i, end - i);
-        while (word.startsWith(u'-'))
-            word = word.sliced(1);
-        while (word.endsWith(u'-'))
-            word.chop(1);
-        if (!word.isEmpty())
-            found.append(word);
-        i = end;
-    }
-    return found;
+    return at + 1 < parts.size() && words.isReportMark(parts[at + 1])
+            && !words.isShipName(parts[at + 1].toString());
 }
 
 QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) const
 {
     const QString folded = message.toString().toCaseFolded();
-    const QList<QStringView> parts = words(folded);
+    const QList<QStringView> parts = IntelWords::words(folded);
     QList<Mention> found;
     const auto mention = [&](int system, qsizetype at, qsizetype length, bool inRange) {
-        for (Mention &earlier : found) {
-            if (earlier.system == system) {
-                earlier.inRange = earlier.inRange || inRange;
-                return;
-            }
-        }
-        const bool gate = at + length < parts.size() && parts[at + length] == u"gate";
-        found.append({system, gate, at, length, inRange});
+        const bool gate = at + length < parts.size()
+                && words.means(parts[at + length], IntelWords::Meaning::Gate);
+        const QStringView last = parts[at + length - 1];
+        const qsizetype end = last.data() + last.size() - folded.data();
+        found.append(
+                {system, gate, at, length, inRange, end < folded.size() && folded[end] == u'*'});
     };
     for (qsizetype i = 0; i < parts.size();) {
         int system = -1;
@@ -201,6 +134,11 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
         const QString word = parts[i].toString();
         if (system < 0)
             system = names.value(word, -1);
+        if (const IntelWords::Ship *ship = words.shipAt(parts, i);
+            ship && ship->words.size() > (system >= 0 ? length : 1)) {
+            i += ship->words.size();
+            continue;
+        }
         if (system >= 0) {
             const bool counts = wordNames.contains(system) ? isReported(parts, i, length)
                     : shipNamed.contains(system)           ? isShipNamedReported(parts, i)
@@ -218,4 +156,16 @@ QList<SystemNameFinder::Mention> SystemNameFinder::find(QStringView message) con
         i += length;
     }
     return found;
+}
+
+std::optional<int> SystemNameFinder::wordNameAlone(QStringView message) const
+{
+    const QString folded = message.toString().toCaseFolded();
+    QStringList parts;
+    for (const QStringView word : IntelWords::words(folded))
+        parts.append(word.toString());
+    const int system = names.value(parts.join(u' '), -1);
+    if (system < 0 || !wordNames.contains(system))
+        return std::nullopt;
+    return system;
 }

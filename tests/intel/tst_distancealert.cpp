@@ -150,6 +150,21 @@ void tst_DistanceAlert::alertsFor_data()
     row("a question", 3, inJita, scout("Sobaseki ? "), "");
     row("a question beside a report", 3, inJita, scout("Perimeter? Urlen +1"),
         "Urlen, 2 jumps, 1 hostile");
+    // Lines as scouts really write them.
+    row("a slash between a clear and a report", 3, inJita, scout("Sobaseki clr / Urlen 3x Sabre"),
+        "Urlen, 2 jumps, 3 Sabre");
+    row("a count before a question", 3, inJita, scout("Urlen those +5 do we know what ships?"),
+        "Urlen, 2 jumps, 5 hostiles");
+    row("a clear on a Russian keyboard", 3, inJita, scout("Sobaseki \u0441lr"), "");
+    row("clr on the Russian layout", 3, inJita, scout("Sobaseki \u0421\u0414\u041a"), "");
+    row("a ship that holds a system's name", 3, inJita,
+        scout("Amarr Shuttle  Sobaseki  Petra Vance"), "Sobaseki, 1 jump, Amarr Shuttle");
+    row("a word-name, then its count", 2, {"Kara Voss=Gonheim"}, scout("Half, 4 neuts"),
+        "Half, 1 jump, 4 neutrals");
+    row("seven and more, no visual", 3, inJita, scout("Sobaseki* 7+ nv"),
+        "Sobaseki, 1 jump, 7 hostiles, no visual");
+    row("what was seen, after and", 3, inJita, scout("Urlen 5 loki and 2 guardian"),
+        "Urlen, 2 jumps, 5 Loki, 2 Guardian");
     row("no system", 3, inJita, scout("hello all"), "");
     row("not a chat line", 3, inJita, QStringLiteral("Sobaseki +3"), "");
     row("from one's own character", 3, inJita, chat("Kara Voss", "Sobaseki +3"), "");

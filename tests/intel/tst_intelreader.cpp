@@ -79,6 +79,48 @@ void tst_IntelReader::read_data()
     row("a name that is a word, cleared", "Exit clear", {"Exit clear"});
     row("a name that is a word, in chatter", "half of them docked", {});
     row("no system", "o7", {});
+    // Lines as scouts part them: a slash, a bar, a dash between blanks, "and".
+    row("a slash", "Sobaseki clr / Urlen 3x Sabre", {"Sobaseki clear", "Urlen report"});
+    row("a slash without blanks", "Sobaseki clr/Urlen +3", {"Sobaseki clear", "Urlen report"});
+    row("a bar", "Sobaseki clr | Urlen +3", {"Sobaseki clear", "Urlen report"});
+    row("a dash between blanks", "Sobaseki clr - Urlen +3", {"Sobaseki clear", "Urlen report"});
+    row("a coded name's dash", "D-PNP9 clr", {"D-PNP9 clear"});
+    row("and", "Sobaseki clr and Urlen 3 reds", {"Sobaseki clear", "Urlen report"});
+    row("and, in capitals", "Sobaseki clr AND Urlen 3 reds", {"Sobaseki clear", "Urlen report"});
+    row("a word holding and", "Sobaseki clr, Urlen landing +3", {"Sobaseki clear", "Urlen report"});
+    row("a link parts nothing", "Sobaseki clr https://zkillboard.com/system/Urlen/",
+        {"Sobaseki clear"});
+    row("the game's link", "<url=showinfo:5//30000142>Jita</url> clr", {"Jita clear"});
+    row("a link, then a report", "Urlen clearing https://dscan.info/v/a1b2c3", {"Urlen report"});
+    // A count that only a report gives, before a question.
+    row("a count before a question", "Urlen those +5 do we know what ships?", {"Urlen report"});
+    row("a count after its number before a question", "Sobaseki* 7+ what ships?",
+        {"Sobaseki report"});
+    row("ships counted, asked", "Urlen 5x loki?", {"Urlen report"});
+    row("reds counted, asked", "anyone seen the 3 reds in Urlen?", {"Urlen report"});
+    row("a bare number asks on", "anything in Urlen last 10 min?", {"Urlen question"});
+    row("jumps asked", "Urlen 3 jumps?", {"Urlen question"});
+    row("a clear asked", "Urlen clr?", {"Urlen question"});
+    row("sts asked", "Urlen sts?", {"Urlen question"});
+    row("sts", "sts Urlen", {"Urlen question"});
+    // A Russian keyboard.
+    row("a Cyrillic с in clr", "Sobaseki \u0441lr", {"Sobaseki clear"});
+    row("clr on the Russian layout", "Sobaseki \u0421\u0414\u041a", {"Sobaseki clear"});
+    row("clr on the Russian layout, lower case", "Sobaseki \u0441\u0434\u043a", {"Sobaseki clear"});
+    row("a Cyrillic о in a name", "S\u043ebaseki +5", {"Sobaseki report"});
+    row("a word all in Cyrillic", "\u043d\u0435\u0442 \u0442\u0430\u043c", {});
+    // Ships and pilots that hold a system's name.
+    row("a ship that holds a system's name", "Amarr Shuttle  Sobaseki  Petra Vance",
+        {"Sobaseki report"});
+    row("a pilot that holds a system's name", "Sobaseki*  Jita Trader", {"Sobaseki report"});
+    row("two systems dragged", "Sobaseki*  Jita*", {"Sobaseki report", "Jita report"});
+    // A name that is a word, then a comma and what was seen there.
+    row("a word-name, then its count", "Half, 4 neuts", {"Half report"});
+    row("a word-name in capitals", "PAIN, 6 reds", {"Pain report"});
+    row("a pilot spoken to", "Jan, Urlen +5", {"Urlen report"});
+    row("a pilot spoken to, reds in a system", "Martha, 3 reds in Urlen", {"Urlen report"});
+    row("a word-name, then chatter", "half, they docked", {});
+    row("a word-name, then a question", "half, how many?", {});
     QTest::newRow("one's own character")
             << QStringLiteral("Intel") << QStringLiteral("Kara Voss") << QStringLiteral("Jita +5")
             << QStringList{"own", "Jita report"};
@@ -91,6 +133,16 @@ void tst_IntelReader::read_data()
             << QStringList{"not read"};
     QTest::newRow("Local") << QStringLiteral("Local") << QStringLiteral("Scout")
                            << QStringLiteral("Jita +1") << QStringList{"not read"};
+    QTest::newRow("the French client's game")
+            << QStringLiteral("Intel") << QStringLiteral("Syst\u00e8me EVE")
+            << QStringLiteral("Channel MOTD: Jita +5") << QStringList{"not read"};
+    QTest::newRow("Local of another client")
+            << QStringLiteral("\u672c\u5730") << QStringLiteral("Scout")
+            << QStringLiteral("Jita +1") << QStringList{"not read"};
+    QTest::newRow("a system dragged from a Chinese client")
+            << QStringLiteral("Intel") << QStringLiteral("Scout")
+            << QStringLiteral("<localized hint=\"Jita\">\u5409\u4ed6*</localized> +5")
+            << QStringList{"Jita report"};
 }
 
 void tst_IntelReader::read()

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "intel/intelwords.h"
 #include "intel/sighting.h"
-#include "intel/systemnamefinder.h"
 #include "intel/wordlist.h"
 
 #include <QTest>
@@ -67,6 +67,11 @@ void tst_Sighting::read_data()
         "3 Exequror Navy Issue, 1 Exequror");
     row("a pilot named like a ship, dragged", "Jita*  Loki Vance  Sabre* 2", {0}, "2 Sabre");
     row("a word of the game's own, dragged", "Jita*  Eagle*", {0}, "Eagle");
+    // Counts as scouts type them.
+    row("a plus after the count", "Sobaseki* 7+ nv", {0}, "7 hostiles, no visual");
+    row("a plus after the count, before a ship", "Sobaseki 7+ loki", {0}, "7 hostiles, Loki");
+    row("a plus and blanks first", "+ 5  Sobaseki hecate", {1}, "5 hostiles, Hecate");
+    row("a plus and blanks inside", "Urlen 5 loki + 2 guardian", {0}, "5 Loki, 2 Guardian");
 }
 
 void tst_Sighting::read()
@@ -75,7 +80,8 @@ void tst_Sighting::read()
     QFETCH(QList<qsizetype>, systems);
     QFETCH(QString, spoken);
 
-    const SightingReader reader(shipNames, commonWords);
+    const IntelWords words(commonWords, shipNames);
+    const SightingReader reader(words);
     const QSet<qsizetype> taken(systems.cbegin(), systems.cend());
     QCOMPARE(reader.read(part.toCaseFolded(), taken).spoken(), spoken);
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
 // SPDX-License-Identifier: MIT
 
+#include "intel/intelwords.h"
 #include "intel/starmap.h"
 #include "intel/systemnamefinder.h"
 #include "intel/wordlist.h"
@@ -17,8 +18,6 @@ private slots:
     void find_data();
     void find();
     void shortFormsOnTheMap();
-    void words_data();
-    void words();
 
 private:
     StarMap map;
@@ -61,7 +60,7 @@ void tst_SystemNameFinder::find_data()
     row("dashes", "D-PNP9 +1", "", 0, {"D-PNP9"});
     row("digits first", "1DQ1-A clear", "", 0, {"1DQ1-A"});
     row("a dash at the end", "Jita- Perimeter-", "", 0, {"Jita", "Perimeter"});
-    row("once each", "Jita Jita jita", "", 0, {"Jita"});
+    row("each naming", "Jita Jita jita", "", 0, {"Jita", "Jita", "Jita"});
     row("in a link", "<url=showinfo:5//30000142>Jita</url>", "", 0, {"Jita"});
     row("a longer word", "Jitas traders", "", 0, {});
     row("inside a word", "xjita", "", 0, {});
@@ -114,6 +113,9 @@ void tst_SystemNameFinder::find_data()
     row("a longer start of the same name", "helg +1", "Helgatild", 0, {"Helgatild"});
     row("a report word further off", "half of them red", "", 0, {});
     row("chatter, then a report", "half asleep, Exit +1", "", 0, {"Exit"});
+    // A ship's whole name names no system that it starts with.
+    row("a ship that starts with a system", "Amarr Shuttle  Sobaseki", "", 0, {"Sobaseki"});
+    row("the system alone", "Amarr +2", "", 0, {"Amarr"});
 }
 
 void tst_SystemNameFinder::find()
@@ -123,7 +125,8 @@ void tst_SystemNameFinder::find()
     QFETCH(int, jumps);
     QFETCH(QStringList, expected);
 
-    SystemNameFinder finder(map, commonWords, shipNames);
+    const IntelWords words(commonWords, shipNames);
+    SystemNameFinder finder(map, words);
     QList<int> nearby;
     if (!near.isEmpty()) {
         const int centre = map.indexOfName(near);
@@ -143,7 +146,8 @@ void tst_SystemNameFinder::find()
 // shows for the map; a mention tells which.
 void tst_SystemNameFinder::shortFormsOnTheMap()
 {
-    SystemNameFinder finder(map, commonWords, shipNames);
+    const IntelWords words(commonWords, shipNames);
+    SystemNameFinder finder(map, words);
     const auto systemsOf = [&](std::initializer_list<const char16_t *> names) {
         QList<int> systems;
         for (const char16_t *name : names)
@@ -162,27 +166,6 @@ void tst_SystemNameFinder::shortFormsOnTheMap()
     QCOMPARE(found,
              QStringList({"Niyabainen range", "Perimeter range", "Akkilen range", "1DQ1-A map",
                           "Jita range"}));
-}
-
-void tst_SystemNameFinder::words_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("expected");
-    QTest::newRow("blanks and punctuation") << "  a, b.c!?  " << QStringList{"a", "b", "c"};
-    QTest::newRow("dashes") << "-D-PNP9- --" << QStringList{"D-PNP9"};
-    QTest::newRow("letters of other scripts") << "Jita\u00b7R\u00e9gion \u0416\u0443"
-                                              << QStringList{"Jita", "R\u00e9gion", "\u0416\u0443"};
-    QTest::newRow("nothing") << "" << QStringList();
-}
-
-void tst_SystemNameFinder::words()
-{
-    QFETCH(QString, message);
-    QFETCH(QStringList, expected);
-    QStringList found;
-    for (const QStringView word : SystemNameFinder::words(message))
-        found.append(word.toString());
-    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SystemNameFinder)
