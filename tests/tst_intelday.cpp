@@ -53,13 +53,40 @@ void tst_IntelDay::aDayOfIntel()
     }
     // The day holds what it is meant to.
     const IntelDay::Tally &tally = day.tally;
-    QVERIFY2(lines >= 1000 && heard >= 100 && tally.reportsNear >= 100 && tally.reportsFar >= 20
-                     && tally.shortForms >= 30 && tally.severalSystems >= 10 && tally.gates >= 20
-                     && tally.repeats >= 20 && tally.nearerAgain >= 5 && tally.clearsBeside >= 10
-                     && tally.hushedBeside >= 5 && tally.dragged >= 10 && tally.clears >= 30
-                     && tally.questions >= 30 && tally.ownLines >= 20 && tally.gameLines >= 20
-                     && tally.chatter >= 200 && tally.jumps == 5,
-             qPrintable(QStringLiteral("%1 lines, %2 heard").arg(lines).arg(heard)));
+    const QString counts
+            = QStringLiteral("%1 near, %2 far, %3 short forms, %4 of several systems, %5 gates, %6 "
+                             "repeats, %7 nearer again, %8 beside a clear (%9 parted otherwise "
+                             "than by a comma), %10 beside one heard a moment ago, %11 dragged, "
+                             "%12 asked after their count, %13 on a Russian keyboard, %14 of a "
+                             "word-name and a comma, %15 with a ship that holds a system's, %16 "
+                             "counts typed 7+ or + 5")
+                      .arg(tally.reportsNear)
+                      .arg(tally.reportsFar)
+                      .arg(tally.shortForms)
+                      .arg(tally.severalSystems)
+                      .arg(tally.gates)
+                      .arg(tally.repeats)
+                      .arg(tally.nearerAgain)
+                      .arg(tally.clearsBeside)
+                      .arg(tally.partedOtherwise)
+                      .arg(tally.hushedBeside)
+                      .arg(tally.dragged)
+                      .arg(tally.askedAfterCount)
+                      .arg(tally.cyrillic)
+                      .arg(tally.wordNameComma)
+                      .arg(tally.shipHoldsSystem)
+                      .arg(tally.plusCounts);
+    QVERIFY2(
+            lines >= 1000 && heard >= 100 && tally.reportsNear >= 100 && tally.reportsFar >= 20
+                    && tally.shortForms >= 30 && tally.severalSystems >= 10 && tally.gates >= 20
+                    && tally.repeats >= 20 && tally.nearerAgain >= 5 && tally.clearsBeside >= 10
+                    && tally.hushedBeside >= 5 && tally.dragged >= 10 && tally.clears >= 30
+                    && tally.questions >= 30 && tally.ownLines >= 20 && tally.gameLines >= 20
+                    && tally.chatter >= 200 && tally.jumps == 5 && tally.partedOtherwise >= 10
+                    && tally.askedAfterCount >= 5 && tally.cyrillic >= 10
+                    && tally.wordNameComma >= 5 && tally.shipHoldsSystem >= 5
+                    && tally.plusCounts >= 10,
+            qPrintable(QStringLiteral("%1 lines, %2 heard; %3").arg(lines).arg(heard).arg(counts)));
 
     for (const IntelDay::FileWrite &write : day.start)
         QVERIFY(sandbox.appendChatLog(write.fileName, write.bytes));
@@ -105,9 +132,9 @@ void tst_IntelDay::aDayOfIntel()
                                   .arg(s)
                                   .arg(now.join(QStringLiteral("; "))));
     }
-    qInfo("%d lines in %lld steps, %d alerts heard; %lld false alarms, %lld misses", lines,
-          qlonglong(day.steps.size()), heard, qlonglong(falseAlarms.size()),
-          qlonglong(misses.size()));
+    qInfo("%d lines in %lld steps, %d alerts heard; %lld false alarms, %lld misses; reports: %s",
+          lines, qlonglong(day.steps.size()), heard, qlonglong(falseAlarms.size()),
+          qlonglong(misses.size()), qPrintable(counts));
     QVERIFY2(falseAlarms.isEmpty(), qPrintable(falseAlarms.join(u'\n')));
     QVERIFY2(misses.isEmpty(), qPrintable(misses.join(u'\n')));
 }

@@ -149,7 +149,8 @@ struct Mention
     QString seen;
 };
 
-// A word of a message, and whether a "+" stands right before it and a "*" right after it.
+// A word of a message, and whether a "+" stands right before or after it (or before it and
+// blanks at the start of the message) and a "*" right after it.
 struct Token
 {
     QString word;
@@ -178,11 +179,70 @@ QList<Token> tokensOf(const QString &message)
             --end;
         if (start == end)
             continue;
+        const bool leadingPlus = tokens.isEmpty() && message.left(start).trimmed() == u"+";
         tokens.append({message.mid(start, end - start).toCaseFolded(),
-                       start > 0 && message[start - 1] == u'+',
+                       leadingPlus || (start > 0 && message[start - 1] == u'+')
+                               || (end < message.size() && message[end] == u'+'),
                        end < message.size() && message[end] == u'*'});
     }
     return tokens;
+}
+
+// What a part says was seen, as the README says it.
+struct Seen
+{
+    QString count;
+    QStringList ships;
+    bool noVisual = false;
+    // A count that only a report gives.
+    bool marked = false;
+
+    void add(const Seen &other)
+    {
+        if (count.isEmpty())
+            count = other.count;
+        for (const QString &ship : other.ships) {
+            if (ships.size() < 3 && !ships.contains(ship))
+                ships.append(ship);
+        }
+        noVisual = noVisual || other.noVisual;
+        marked = marked || other.marked;
+    }
+    QString said() const
+    {
+        QStringList parts;
+        if (!count.isEmpty())
+            parts.append(count);
+        parts += ships;
+        if (noVisual)
+            parts.append(QStringLiteral("no visual"));
+        return parts.join(QStringLiteral(", "));
+    }
+};
+
+// The Cyrillic letters that look like Latin ones, in words that mix them, as their Latin twins.
+QString withLatinTwins(const QString &message)
+{
+    static const QString looks = QStringLiteral("авекмнорстухАВЕКМНОРСТУХ");
+    static const QString twins = QStringLiteral("abekmhopctyxABEKMHOPCTYX");
+    QString text = message;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i;
+        bool latin = false;
+        bool cyrillic = false;
+        while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == u'-')) {
+            latin = latin || (text[end].unicode() < 0x80 && text[end].isLetter());
+            cyrillic = cyrillic || (text[end].unicode() >= 0x400 && text[end].unicode() < 0x500);
+            ++end;
+        }
+        for (; latin && cyrillic && i < end; ++i) {
+            if (const qsizetype at = looks.indexOf(text[i]); at >= 0)
+                text[i] = twins[at];
+        }
+        i = std::max(end, i + 1);
+    }
+    return text;
 }
 
 // Which systems a message names, by the README's rules.
@@ -190,7 +250,7 @@ class Finder
 {
 public:
     // ships are the ships' names of one word that are no common words, spellings every ship's
-    // name of one word as the game spells it.
+    // name as the game spells it, by its folded words.
     Finder(const Map &map, const QSet<QString> &common, const QSet<QString> &ships,
            const QHash<QString, QString> &spellings)
         : map(map)
@@ -200,6 +260,8 @@ public:
     {
         for (const QString &name : map.names)
             longest = std::max(longest, int(wordsOf(name).size()));
+        for (auto it = spellings.cbegin(); it != spellings.cend(); ++it)
+            longestShip = std::max(longestShip, int(wordsOf(it.key()).size()));
     }
 
     // The forms of a system's name that stand for it when no other nearby system has them.
@@ -211,7 +273,7 @@ public:
         for (const QString &form :
              {bare, folded.left(4), bare.left(4), folded.left(3), bare.left(3)}) {
             if (form.size() >= 3 && !forms.contains(form) && map.index(form) < 0
-                && !(onlyLetters(form) && common.contains(form)) && !ships.contains(form))
+                && !(onlyLetters(form) && common.contains(form)) && !spellings.contains(form))
                 forms.append(form);
         }
         return forms;
@@ -235,15 +297,27 @@ public:
 
     bool isReportWord(const QString &word) const
     {
-        static const QSet<QString> words{"nv",      "red",      "reds", "neut", "neuts",
-                                         "hostile", "hostiles", "clr",  "clear"};
-        return isCount(word) || words.contains(word)
-                || (ships.contains(word) && !common.contains(word));
+        static const QSet<QString> words{
+                "nv",      "red",      "reds", "neut",  "neuts",
+                "hostile", "hostiles", "clr",  "clear", QStringLiteral("сдк")};
+        return isCount(word) || words.contains(word) || ships.contains(word);
     }
 
-    QList<Mention> find(const QString &message) const
+    // The length in words of the ship whose name stands at i, or 0.
+    qsizetype shipAt(const QStringList &words, qsizetype i) const
+    {
+        for (qsizetype n = std::min<qsizetype>(longestShip, words.size() - i); n >= 1; --n) {
+            if (spellings.contains(words.mid(i, n).join(u' ')))
+                return n;
+        }
+        return 0;
+    }
+
+    // The systems a part names, each with whether a "*" follows it.
+    QList<Mention> find(const QString &message, QList<bool> *starred = nullptr) const
     {
         const QStringList words = wordsOf(message);
+        const QList<Token> tokens = tokensOf(message);
         QList<Mention> found;
         for (qsizetype i = 0; i < words.size();) {
             int system = -1;
@@ -255,6 +329,11 @@ public:
                     break;
                 }
             }
+            // A ship's whole name that starts with a system's names no system.
+            if (const qsizetype ship = shipAt(words, i); ship > 1 && ship > length) {
+                i += ship;
+                continue;
+            }
             if (system < 0)
                 system = shortFormOf(words[i]);
             const bool reported = (i + length < words.size() && isReportWord(words[i + length]))
@@ -264,28 +343,30 @@ public:
             if (system >= 0 && length == 1 && common.contains(words[i]) && !reported)
                 system = -1;
             // A system named like a ship: a mark after it that is no ship, or a place word before.
-            if (system >= 0 && length == 1 && ships.contains(words[i])) {
+            if (system >= 0 && length == 1 && spellings.contains(words[i])) {
                 const bool afterCount = i >= 1 && isCount(words[i - 1]);
                 const bool markAfter = i + 1 < words.size() && isReportWord(words[i + 1])
-                        && !ships.contains(words[i + 1]);
+                        && !spellings.contains(words[i + 1]);
                 const bool placed = i >= 1 && QStringList{"in", "at", "on"}.contains(words[i - 1]);
                 if (afterCount || !(markAfter || placed))
                     system = -1;
             }
-            const bool known = std::any_of(found.cbegin(), found.cend(),
-                                           [&](const Mention &m) { return m.system == system; });
-            if (system >= 0 && !known)
+            if (system >= 0) {
                 found.append({system, i + length < words.size() && words[i + length] == u"gate",
                               Kind::Report, i, length, QString()});
+                if (starred)
+                    starred->append(tokens[i + length - 1].star);
+            }
             i += length;
         }
         return found;
     }
 
     // What a part says was seen, as the README says it, the words at taken naming systems.
-    QString seenIn(const QString &part, const QSet<qsizetype> &taken) const
+    Seen seenIn(const QString &part, const QSet<qsizetype> &taken) const
     {
         const QList<Token> tokens = tokensOf(part);
+        const QStringList words = wordsOf(part);
         const bool dragged = part.contains(u'*') && part.contains(QStringLiteral("  "));
         static const QHash<QString, QString> nouns{{"red", "red"},         {"reds", "red"},
                                                    {"neut", "neutral"},    {"neuts", "neutral"},
@@ -299,23 +380,32 @@ public:
                 word.remove(u'x');
             return word.toInt();
         };
-        const auto isShip = [&](qsizetype i) {
-            return free(i) && spellings.contains(tokens[i].word);
+        const auto isX = [&](qsizetype i) {
+            return tokens[i].word.startsWith(u'x') || tokens[i].word.endsWith(u'x');
         };
-        QString count;
-        QStringList shipsSeen;
+        // The length of the ship at i, none of its words naming a system.
+        const auto shipLength = [&](qsizetype i) -> qsizetype {
+            if (!free(i))
+                return 0;
+            const qsizetype length = shipAt(words, i);
+            for (qsizetype k = 1; k < length; ++k) {
+                if (taken.contains(i + k))
+                    return 0;
+            }
+            return length;
+        };
+        Seen seen;
         QSet<QString> shipsNamed;
-        bool noVisual = false;
-        const auto name = [&](qsizetype i, int counted) {
-            const QString &word = tokens[i].word;
-            if ((dragged && !tokens[i].star)
-                || (common.contains(word) && !counted && !tokens[i].star))
+        const auto name = [&](qsizetype i, qsizetype length, int counted) {
+            const QString folded = words.mid(i, length).join(u' ');
+            const bool star = tokens[i + length - 1].star;
+            if ((dragged && !star) || (common.contains(folded) && !counted && !star))
                 return;
-            const QString named = spellings.value(word);
-            if (shipsSeen.size() >= 3 || shipsNamed.contains(named))
+            const QString named = spellings.value(folded);
+            if (seen.ships.size() >= 3 || shipsNamed.contains(named))
                 return;
             shipsNamed.insert(named);
-            shipsSeen.append(counted ? QStringLiteral("%1 %2").arg(counted).arg(named) : named);
+            seen.ships.append(counted ? QStringLiteral("%1 %2").arg(counted).arg(named) : named);
         };
         for (qsizetype i = 0; i < tokens.size();) {
             if (!free(i)) {
@@ -324,90 +414,123 @@ public:
                 const int n = countOf(i);
                 const QString suffix = n == 1 ? QString() : QStringLiteral("s");
                 if (free(i + 1) && nouns.contains(tokens[i + 1].word)) {
-                    if (count.isEmpty())
-                        count = QStringLiteral("%1 %2%3").arg(n).arg(
+                    if (seen.count.isEmpty())
+                        seen.count = QStringLiteral("%1 %2%3").arg(n).arg(
                                 nouns.value(tokens[i + 1].word), suffix);
+                    seen.marked = true;
                     i += 2;
-                } else if (!tokens[i].plus && isShip(i + 1)) {
-                    name(i + 1, n);
-                    i += 2;
+                } else if (const qsizetype ship = shipLength(i + 1); !tokens[i].plus && ship) {
+                    name(i + 1, ship, n);
+                    seen.marked = true;
+                    i += 1 + ship;
                 } else {
-                    if (count.isEmpty())
-                        count = QStringLiteral("%1 hostile%2").arg(n).arg(suffix);
+                    if (seen.count.isEmpty())
+                        seen.count = QStringLiteral("%1 hostile%2").arg(n).arg(suffix);
+                    seen.marked = seen.marked || tokens[i].plus || isX(i);
                     ++i;
                 }
-            } else if (isShip(i)) {
-                const QString next = free(i + 1) ? tokens[i + 1].word : QString();
-                const bool counted = isCount(next)
-                        && (tokens[i].star || next.startsWith(u'x') || next.endsWith(u'x'));
-                name(i, counted ? countOf(i + 1) : 0);
-                i += counted ? 2 : 1;
+            } else if (const qsizetype ship = shipLength(i)) {
+                const qsizetype next = i + ship;
+                const bool followed = free(next) && isCount(tokens[next].word);
+                const bool counted = followed && (tokens[next - 1].star || isX(next));
+                seen.marked = seen.marked || followed;
+                name(i, ship, counted ? countOf(next) : 0);
+                i = next + (counted ? 1 : 0);
             } else {
                 const QString &word = tokens[i].word;
-                if (nouns.contains(word) && count.isEmpty())
-                    count = nouns.value(word)
+                if (nouns.contains(word) && seen.count.isEmpty())
+                    seen.count = nouns.value(word)
                             + (word.endsWith(u's') ? QStringLiteral("s") : QString());
-                noVisual = noVisual || word == u"nv";
+                seen.noVisual = seen.noVisual || word == u"nv";
                 ++i;
             }
         }
-        QStringList said;
-        if (!count.isEmpty())
-            said.append(count);
-        said += shipsSeen;
-        if (noVisual)
-            said.append(QStringLiteral("no visual"));
-        return said.join(QStringLiteral(", "));
+        return seen;
     }
 
     // The systems of a whole message, each with the kind of the part of the message that names it
     // first and what that part says was seen, as the README parts a line.
-    QList<Mention> read(const QString &message) const
+    QList<Mention> read(const QString &line) const
     {
+        const QString message = withLatinTwins(line);
         QStringList parts{QString()};
+        QList<bool> asked;
+        for (qsizetype i = 0; i < message.size(); ++i) {
+            const QChar c = message[i];
+            const bool between = i > 0 && i + 1 < message.size() && message[i - 1] == u' '
+                    && message[i + 1] == u' ';
+            const bool word = message.mid(i, 3).compare(u"and", Qt::CaseInsensitive) == 0
+                    && (i == 0 || !message[i - 1].isLetterOrNumber())
+                    && (i + 3 == message.size() || !message[i + 3].isLetterOrNumber());
+            if (QStringLiteral(",;.!?/").contains(c) || ((c == u'|' || c == u'-') && between)
+                || word) {
+                asked.append(c == u'?');
+                parts.append(QString());
+                i += word ? 2 : 0;
+                continue;
+            }
+            parts.last() += c;
+        }
+        asked.append(false);
         QList<std::optional<Kind>> kinds;
-        for (const QChar c : message) {
-            if (!QStringLiteral(",;.!?").contains(c)) {
-                parts.last() += c;
-                continue;
-            }
-            kinds.append(c == u'?' ? std::optional<Kind>(Kind::Question) : std::nullopt);
-            parts.append(QString());
-        }
-        kinds.append(std::nullopt);
-        for (qsizetype p = 0; p < parts.size(); ++p) {
-            if (kinds[p])
-                continue;
-            const QStringList words = wordsOf(parts[p]);
-            bool clear = false;
-            bool report = false;
-            for (qsizetype k = 0; k < words.size(); ++k) {
-                const bool clearWord = words[k] == u"clr" || words[k] == u"clear";
-                if (words[k] == u"status")
-                    kinds[p] = Kind::Question;
-                else if (clearWord && k > 0 && words[k - 1] == u"not")
-                    report = true;
-                else if (clearWord)
-                    clear = true;
-                else if (isReportWord(words[k]))
-                    report = true;
-            }
-            if (!kinds[p] && (clear || report))
-                kinds[p] = clear ? Kind::Clear : Kind::Report;
-        }
         QList<QList<Mention>> named;
-        QStringList seen;
-        for (const QString &part : std::as_const(parts)) {
-            named.append(find(part));
+        QList<Seen> seen;
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            QList<bool> starred;
+            QList<Mention> found = find(parts[p], &starred);
+            // Among things dragged from the game, the systems are those with a "*".
+            if (parts[p].contains(u'*') && parts[p].contains(QStringLiteral("  "))
+                && starred.contains(true)) {
+                for (qsizetype m = found.size() - 1; m >= 0; --m) {
+                    if (!starred[m])
+                        found.removeAt(m);
+                }
+            }
+            named.append(found);
             QSet<qsizetype> taken;
-            for (const Mention &mention : named.last()) {
+            for (const Mention &mention : std::as_const(named.last())) {
                 for (qsizetype k = 0; k < mention.length; ++k)
                     taken.insert(mention.word + k);
             }
-            seen.append(seenIn(part, taken));
+            seen.append(seenIn(parts[p], taken));
+            const QStringList partWords = wordsOf(parts[p]);
+            bool question = asked[p];
+            bool clear = false;
+            bool report = false;
+            for (qsizetype k = 0; k < partWords.size(); ++k) {
+                const QString &w = partWords[k];
+                const bool clearWord = w == u"clr" || w == u"clear" || w == QStringLiteral("сдк");
+                if (w == u"status" || w == u"sts")
+                    question = true;
+                else if (clearWord && k > 0 && partWords[k - 1] == u"not")
+                    report = true;
+                else if (clearWord)
+                    clear = true;
+                else if (isReportWord(w))
+                    report = true;
+            }
+            std::optional<Kind> kind;
+            if (question && !seen.last().marked)
+                kind = Kind::Question;
+            else if (clear || report || seen.last().marked)
+                kind = clear ? Kind::Clear : Kind::Report;
+            kinds.append(kind);
+        }
+        // A name that is a common word and nothing else, before a report of no system.
+        for (qsizetype p = 0; p + 1 < parts.size(); ++p) {
+            const QString name = wordsOf(parts[p]).join(u' ');
+            const int system = map.index(name);
+            if (named[p].isEmpty() && system >= 0 && common.contains(name)
+                && kinds[p + 1] == Kind::Report && named[p + 1].isEmpty())
+                named[p].append({system, false, Kind::Report, 0, 1, QString()});
+        }
+        // A report of no system tells more of the report before it.
+        for (qsizetype p = parts.size() - 1; p > 0; --p) {
+            if (kinds[p] == Kind::Report && named[p].isEmpty() && kinds[p - 1] == Kind::Report)
+                seen[p - 1].add(seen[p]);
         }
         const QList<std::optional<Kind>> own = kinds;
-        const QStringList ownSeen = seen;
+        const QList<Seen> ownSeen = seen;
         for (qsizetype p = 0; p < parts.size(); ++p) {
             for (qsizetype q = p + 1; q < parts.size() && !kinds[p]; ++q) {
                 kinds[p] = own[q];
@@ -425,7 +548,7 @@ public:
                     return m.system == mention.system;
                 });
                 mention.kind = kinds[p].value_or(Kind::Report);
-                mention.seen = seen[p];
+                mention.seen = seen[p].said();
                 if (!known)
                     found.append(mention);
             }
@@ -441,6 +564,7 @@ private:
     const QSet<QString> &ships;
     const QHash<QString, QString> &spellings;
     int longest = 1;
+    int longestShip = 1;
     QHash<QString, QSet<int>> fits;
 };
 
@@ -531,6 +655,8 @@ private:
     QString error;
     int clock = 0; // the seconds of the day, for the lines' times
     Tally tally;
+    // The counts typed "7+" or "+ 5" in the report being made.
+    int plusCounts = 0;
 };
 
 void Generator::locate(Character &character, int system)
@@ -668,9 +794,15 @@ QString Generator::nameForm(int system, bool shortForm, bool *shortened)
 QString Generator::reportTail(const QString &name)
 {
     const int count = 1 + pick(9);
-    switch (pick(7)) {
+    switch (pick(9)) {
     case 0:
         return name + QStringLiteral(" +%1").arg(count);
+    case 7:
+        ++plusCounts;
+        return name + QStringLiteral("* %1+ nv").arg(count);
+    case 8:
+        ++plusCounts;
+        return QStringLiteral("+ %1  ").arg(count) + name + u' ' + any(ships);
     case 1:
         return name + QStringLiteral(" %1x %2").arg(count).arg(any(ships));
     case 2:
@@ -724,7 +856,13 @@ QString Generator::report(int step, bool nearOnly)
         int gate = -1;
         bool shortened = false;
         bool besideHushed = false;
-        switch (near ? pick(12) : 0) {
+        bool parted = false;
+        bool asked = false;
+        bool typedCyrillic = false;
+        bool wordNameComma = false;
+        bool holdsSystem = false;
+        int plusBefore = plusCounts;
+        switch (near ? pick(18) : 0) {
         case 0:
         case 1:
         case 2:
@@ -759,19 +897,73 @@ QString Generator::report(int step, bool nearOnly)
             gate = system;
             named.clear();
             break;
-        case 10: {
+        case 10:
+        case 16: {
             // Another system cleared in the same line, before or after the report.
             const int other = any(nearby);
             if (other == system)
                 continue;
             cleared.append(other);
             const QString clear = pick(2) ? QStringLiteral(" clr") : QStringLiteral(" clear");
-            message = pick(2) ? nameForm(other, false) + clear + QStringLiteral(", ")
+            static const QStringList separators{", ", " / ", "/", " | ", " - ", " and "};
+            const QString separator = any(separators);
+            message = pick(2) ? nameForm(other, false) + clear + separator
                             + reportTail(nameForm(system, false))
-                              : reportTail(nameForm(system, false)) + QStringLiteral(", ")
+                              : reportTail(nameForm(system, false)) + separator
                             + nameForm(other, false) + clear;
+            parted = separator != u", ";
             break;
         }
+        case 12:
+            // A count, then the scout asks for more.
+            message = nameForm(system, false)
+                    + QStringLiteral(" those +%1 do we know what ships?").arg(1 + pick(9));
+            asked = true;
+            break;
+        case 13: {
+            // A Russian keyboard's look-alike in the name.
+            static const QString latin = QStringLiteral("abekmhopctyxABEKMHOPCTYX");
+            static const QString looks = QStringLiteral("авекмнорстухАВЕКМНОРСТУХ");
+            QString name = nameForm(system, false);
+            QList<qsizetype> at;
+            for (qsizetype k = 0; k < name.size(); ++k) {
+                if (latin.contains(name[k]))
+                    at.append(k);
+            }
+            if (at.size() < 2)
+                continue;
+            const qsizetype k = any(at);
+            name[k] = looks[latin.indexOf(name[k])];
+            message = reportTail(name);
+            typedCyrillic = true;
+            break;
+        }
+        case 14: {
+            // A name that is a word, then what was seen there; or a pilot of such a name spoken
+            // to, then a report of another system.
+            QList<int> words;
+            for (const int other : std::as_const(nearby)) {
+                if (common.contains(map.names[other].toCaseFolded()) && other != system)
+                    words.append(other);
+            }
+            if (pick(2) && !words.isEmpty()) {
+                const int word = any(words);
+                named = {word};
+                static const QStringList seen{"%1 neuts", "%1 reds", "+%1", "%1x loki"};
+                message = nameForm(word, false) + QStringLiteral(", ") + any(seen).arg(1 + pick(9));
+            } else {
+                static const QStringList pilots{"Jan", "Martha", "Pain"};
+                message = any(pilots) + QStringLiteral(", ") + reportTail(nameForm(system, false));
+            }
+            wordNameComma = true;
+            break;
+        }
+        case 15:
+            // A ship's name that holds a system's, dragged from the game with a pilot.
+            message = QStringLiteral("Amarr Shuttle  ") + nameForm(system, false)
+                    + QStringLiteral("  Petra Vance");
+            holdsSystem = true;
+            break;
         default: {
             // A system heard a moment ago named again, with another one reported after it.
             QList<int> recent;
@@ -808,14 +1000,17 @@ QString Generator::report(int step, bool nearOnly)
         // Compared element by element: Qt 6.4 compares two empty lists through a null pointer.
         if (!std::equal(found.cbegin(), found.cend(), named.cbegin(), named.cend())
             || !std::equal(foundCleared.cbegin(), foundCleared.cend(), cleared.cbegin(),
-                           cleared.cend()))
+                           cleared.cend())) {
+            plusCounts = plusBefore;
             continue;
+        }
         const QList<Waiting> before = waiting;
         bool allowed = true;
         bool nearer = false;
         const int heard = offer(mentions, step, &allowed, &nearer);
         if (!allowed) {
             waiting = before;
+            plusCounts = plusBefore;
             continue;
         }
         if (repeat)
@@ -830,6 +1025,13 @@ QString Generator::report(int step, bool nearOnly)
         tally.gates += gate >= 0;
         tally.clearsBeside += !cleared.isEmpty();
         tally.dragged += message.contains(QStringLiteral("*  "));
+        tally.partedOtherwise += parted;
+        tally.askedAfterCount += asked;
+        tally.cyrillic += typedCyrillic;
+        tally.wordNameComma += wordNameComma;
+        tally.shipHoldsSystem += holdsSystem;
+        tally.plusCounts += plusCounts - plusBefore;
+        plusCounts = plusBefore;
         // Heard of the farther one, as the nearer was heard a moment ago.
         tally.hushedBeside += besideHushed && heard == system
                 && nearestJumps(named.first()) <= nearestJumps(system);
@@ -870,7 +1072,7 @@ Day Generator::make(int steps)
                   {QStringLiteral("Ivo Renn"), QStringLiteral("2222"), -1, {}, {}},
                   {QStringLiteral("Mira Sol"), QStringLiteral("3333"), -1, {}, {}}};
     const QStringList homes{QStringLiteral("Gonheim"), QStringLiteral("1DQ1-A"),
-                            QStringLiteral("Exit")};
+                            QStringLiteral("Irnin")};
     // Two bridges of Delve, as an alliance's tool pastes them.
     const QList<std::pair<QString, QString>> bridges{{"1DQ1-A", "8QT-H4"}, {"T5ZI-S", "D-PNP9"}};
     for (const auto &[from, to] : bridges) {
@@ -957,11 +1159,16 @@ Day Generator::make(int steps)
             QString message;
             switch (pick(20)) {
             case 0:
-            case 1:
-                message = nameForm(any(nearby), pick(2))
-                        + (pick(2) ? QStringLiteral(" clr") : QStringLiteral(" clear"));
+            case 1: {
+                // "clr" also typed in part, or wholly, on a Russian keyboard.
+                static const QStringList clears{" clr", " clear", " clr", " clear",
+                                                " сlr", " СДК",   " сдк"};
+                const QString clear = any(clears);
+                message = nameForm(any(nearby), pick(2)) + clear;
                 ++tally.clears;
+                tally.cyrillic += clear.contains(QRegularExpression(QStringLiteral("[а-яА-Я]")));
                 break;
+            }
             case 2:
             case 3:
                 message = pick(2)
@@ -1021,15 +1228,14 @@ Day make(int steps, const QDateTime &sessionStart)
     }
     const QStringList words = entriesOf(QStringLiteral(":/words/common-words.txt"));
     const QSet<QString> common(words.cbegin(), words.cend());
-    // The ships' names of one word, as the game spells them, and those that are no common words.
+    // The ships' names as the game spells them, by their folded words, and those of one word that
+    // are no common words.
     QHash<QString, QString> spellings;
     QSet<QString> ships;
     for (const QString &ship : entriesOf(QStringLiteral(":/map/ships.txt"))) {
         const QString folded = ship.toCaseFolded();
-        if (wordsOf(ship) != QStringList{folded})
-            continue;
-        spellings.insert(folded, ship);
-        if (!common.contains(folded))
+        spellings.insert(wordsOf(ship).join(u' '), ship);
+        if (wordsOf(ship) == QStringList{folded} && !common.contains(folded))
             ships.insert(folded);
     }
     if (common.size() < 5000 || ships.size() < 100) {

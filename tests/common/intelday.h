@@ -15,14 +15,16 @@
 // the map's table, its own distances over gates and jump bridges, and the rules of distance alerts
 // as the README states them (the common words, the ships' names and the map are read as data).
 //
-// Three characters in three parts of the map (Molden Heath, Delve, Genesis) watch one channel.
-// Each step of the day, which the program takes in one poll, brings some lines: reports in every
-// form scouts use, near and far, repeated at once and after a jump towards them, beside a clear of
-// another system and after a system heard a moment ago, clears, questions, the characters' own
-// lines, the game's lines, and chatter full of ordinary words that begin or are names of systems
-// in range. On the way, characters jump, one client restarts (new Local and
-// channel logs), and the range is changed once. The channel's file holds an hour of old reports
-// when it is added, and jumpbridges.txt two bridges of Delve.
+// Three characters in three parts of the map (Molden Heath, Delve, beside Amarr in Domain) watch
+// one channel. Each step of the day, which the program takes in one poll, brings some lines:
+// reports in every form scouts use, near and far, repeated at once and after a jump towards them,
+// beside a clear of another system (after a comma, a slash, a bar, a dash or "and") and after a
+// system heard a moment ago, asked after their count, typed in part on a Russian keyboard, a name
+// that is a word before a comma and its count, a ship whose name holds a system's, clears,
+// questions, the characters' own lines, the game's lines, and chatter full of ordinary words that
+// begin or are names of systems in range. On the way, characters jump, one client restarts (new
+// Local and channel logs), and the range is changed once. The channel's file holds an hour of old
+// reports when it is added, and jumpbridges.txt two bridges of Delve.
 //
 // What is heard is each alert whole, with what was seen, the alerts of a step nearest first. It
 // does not hang on how fast the day is played: a system is reported again at no nearer a distance
@@ -68,6 +70,19 @@ struct Tally
     // Reports heard of a farther system, as the nearer one that the line names first was heard a
     // moment ago.
     int hushedBeside = 0;
+    // Reports with another system cleared, parted by "/", " | ", " - " or "and".
+    int partedOtherwise = 0;
+    // Reports that ask after their count: "Urlen those +5 do we know what ships?".
+    int askedAfterCount = 0;
+    // Clears and names typed in part on a Russian keyboard: "сlr", "СДК", "Sоbaseki".
+    int cyrillic = 0;
+    // A name that is a common word, then a comma and what was seen there: "Half, 4 neuts"; or
+    // such a name spoken to before a report: "Jan, Urlen +5".
+    int wordNameComma = 0;
+    // A ship whose name holds a system's: "Amarr Shuttle  Sobaseki  Petra Vance".
+    int shipHoldsSystem = 0;
+    // Counts typed "7+" or "+ 5".
+    int plusCounts = 0;
     int questions = 0;
     int ownLines = 0;
     int gameLines = 0;
