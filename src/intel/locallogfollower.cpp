@@ -31,7 +31,6 @@ struct LocalLogFollower::Search
 {
     std::shared_ptr<QFile> file;
     Encoding encoding = Encoding::Utf8;
-    QList<QByteArray> markers;
     qint64 start = 0; // the first byte after the file's mark
     qint64 position = 0; // the bytes from here on are searched, but for carry
     // The start of the line that the searched bytes break into, from position on.
@@ -48,28 +47,11 @@ private:
 
 std::optional<QString> LocalLogFollower::Search::lastIn(QByteArrayView lines) const
 {
-    const int unit = ChatLogText::unitSize(encoding);
-    qint64 limit = lines.size();
-    while (limit > 0) {
-        qint64 at = -1;
-        for (const QByteArray &marker : markers) {
-            qint64 found = lines.first(limit).lastIndexOf(marker);
-            while (found >= 0 && found % unit != 0)
-                found = found > 0 ? lines.first(found).lastIndexOf(marker) : -1;
-            at = qMax(at, found);
-        }
-        if (at < 0)
-            return std::nullopt;
-        const qint64 lineStart = ChatLogText::afterLastLineFeed(lines.first(at), encoding);
-        const qint64 lineEnd = ChatLogText::afterFirstLineFeed(lines.sliced(at), encoding);
-        const QByteArrayView line = lines.sliced(lineStart).first(
-                lineEnd > 0 ? at + lineEnd - lineStart : lines.size() - lineStart);
-        const QStringList decoded = ChatLogText::linesOf(line, encoding);
-        if (!decoded.isEmpty()) {
-            if (std::optional<QString> system = enteredSystem(decoded.first()))
-                return system;
-        }
-        limit = lineStart;
+    // Decoding the slice costs less than looking for each client's words in its bytes.
+    const QStringList decoded = ChatLogText::linesOf(lines, encoding);
+    for (auto line = decoded.crbegin(); line != decoded.crend(); ++line) {
+        if (std::optional<QString> system = enteredSystem(*line))
+            return system;
     }
     return std::nullopt;
 }
@@ -305,8 +287,6 @@ void LocalLogFollower::follow(Character &character, const QString &path)
         search->encoding = mark.encoding;
         search->start = mark.complete ? mark.size : 0;
         search->position = qMax(search->start, tail.position(path).value_or(0));
-        for (const QStringView marker : ClientWords::enteredMarkers())
-            search->markers.append(ChatLogText::encode(marker, mark.encoding));
         character.search = std::move(search);
         return;
     }

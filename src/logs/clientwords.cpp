@@ -101,16 +101,6 @@ std::optional<QString> enteredSystem(QStringView message)
     return std::nullopt;
 }
 
-std::vector<QStringView> enteredMarkers()
-{
-    std::vector<QStringView> markers;
-    for (const Language &language : languages()) {
-        for (const Wording &wording : language.systemEntered)
-            markers.push_back(wording.before);
-    }
-    return markers;
-}
-
 // The value of the hint attribute in a tag's attributes, in either quotes; none without one.
 static std::optional<QStringView> hintIn(QStringView attributes)
 {

@@ -53,8 +53,6 @@ bool isLocalHeaderLine(QStringView line);
 // The system that a message of the game says was entered, as the message names it; none for
 // another message.
 std::optional<QString> enteredSystem(QStringView message);
-// Texts that every such message holds, to find its lines in a log without decoding all of it.
-std::vector<QStringView> enteredMarkers();
 
 // The text with each "<localized hint=...>...</localized>" replaced by the hint, a "*" after the
 // localized name kept.

@@ -75,7 +75,6 @@ void tst_ClientWords::enteredSystem()
 // language a row added later is of.
 void tst_ClientWords::everyRowIsRead()
 {
-    const std::vector<QStringView> markers = ClientWords::enteredMarkers();
     for (const ClientWords::Language &language : ClientWords::languages()) {
         QVERIFY2(ClientWords::isLocalChannel(language.localChannel),
                  qPrintable(language.name.toString()));
@@ -88,7 +87,6 @@ void tst_ClientWords::everyRowIsRead()
                     + wording.after.toString();
             QCOMPARE(ClientWords::enteredSystem(message).value_or(QString()),
                      QStringLiteral("Jita"));
-            QVERIFY(std::find(markers.cbegin(), markers.cend(), wording.before) != markers.cend());
         }
     }
 }
