@@ -13,8 +13,8 @@ cd "$(dirname "$0")/.."
 declare -A below=(
     [logs]=""
     [speech]=""
-    [intel]="logs"
-    [view]="intel logs"
+    [intel]="logs speech"
+    [view]="intel logs speech"
 )
 
 status=0

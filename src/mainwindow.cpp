@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "alarmsdialog.h"
 #include "intel/intelwatch.h"
 #include "logs/chatlogdirectory.h"
 #include "speech/alertspeech.h"
@@ -27,7 +28,7 @@
 #include <QUrl>
 
 // The settings kept between runs, in the platform's usual place for settings, in its default
-// format: the range of distance alerts, and the window's size and docks.
+// format: the range of distance alerts, the window's size and docks, and the alarms (Alarms).
 static const QString alertJumpsKey = QStringLiteral("alertJumps");
 static const QString windowGeometryKey = QStringLiteral("windowGeometry");
 static const QString windowStateKey = QStringLiteral("windowState");
@@ -91,6 +92,8 @@ MainWindow::MainWindow(const ChatLogDirectory::Location &chatLogs, QWidget *pare
     connect(pollTimer, &QTimer::timeout, this, &MainWindow::checkFileUpdates);
     pollTimer->start(1000);
     connect(alertSpeech, &AlertSpeech::message, this, &MainWindow::logMessage);
+    alarms = Alarms::read(*settings());
+    alertSpeech->setAlarms(alarms);
     labelLocations = new QLabel(ui->statusbar);
     labelLocations->setObjectName(QStringLiteral("labelLocations"));
     ui->statusbar->addPermanentWidget(labelLocations);
@@ -198,6 +201,18 @@ void MainWindow::on_actionUpdate_triggered()
         logMessage(QStringLiteral("Failed to open web page: ") + page.toString());
 }
 
+void MainWindow::on_actionAlarms_triggered()
+{
+    auto *dialog = new AlarmsDialog(alarms, *alertSpeech, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        alarms = dialog->alarms();
+        alarms.write(*settings());
+        alertSpeech->setAlarms(alarms);
+    });
+    dialog->open();
+}
+
 void MainWindow::logMessage(const QString &message)
 {
     activityLog->log(message);
@@ -272,14 +287,10 @@ void MainWindow::takeLines(const QList<ChatFeed::Run> &runs)
     for (const ChatFeed::Run &run : runs) {
         for (const QString &line : run.lines) {
             checkAndReadAlertKeywords(line);
-            const QList<DistanceAlert::Alert> alerts
+            const QList<Alert> alerts
                     = intelWatch->take(run.channel, run.path, line, run.history, now);
-            if (alerts.isEmpty() || !ui->checkBoxAlertOn->isChecked())
-                continue;
-            QList<AlertSpeech::Alert> report;
-            for (const DistanceAlert::Alert &alert : alerts)
-                report.append({alert.system, alert.jumps, alert.text});
-            alertSpeech->sayInTurn(report);
+            if (!alerts.isEmpty() && ui->checkBoxAlertOn->isChecked())
+                alertSpeech->sayInTurn(alerts);
         }
     }
 }

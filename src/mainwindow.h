@@ -7,6 +7,7 @@
 #include "logs/chatfeed.h"
 #include "logs/chatlogdirectory.h"
 #include "logs/directorylisting.h"
+#include "speech/alarms.h"
 #include "speech/alertmatcher.h"
 
 #include <QMainWindow>
@@ -43,6 +44,7 @@ private slots:
     void onDirectoryChanged(const QString &path);
     void checkFileUpdates();
     void on_actionUpdate_triggered();
+    void on_actionAlarms_triggered();
 
 private:
     void logMessage(const QString &message);
@@ -67,8 +69,10 @@ private:
     QTimer *pollTimer = nullptr;
     // The chat-log folder of this run, as found at start.
     QString chatLogDirectory;
-    // Owns the speech engine, in a thread of its own.
+    // Owns the speech engine and the alarm sounds, in a thread of their own.
     AlertSpeech *alertSpeech = nullptr;
+    // How alerts sound, as the settings keep it.
+    Alarms alarms;
     // The lines of the monitored channels, for the activity log, the alert entries and intel.
     ChatFeed *chatFeed = nullptr;
     // Stamps, orders and shows what is logged, in textBrowserLogOutput.

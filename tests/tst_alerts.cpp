@@ -457,7 +457,11 @@ void tst_Alerts::localLogOfEachClient()
     QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
              spoken.isEmpty() ? QStringList() : QStringList{spoken});
     // The log shows the line as it was written.
-    QVERIFY(WindowProbe::logMessages(&window).last().endsWith(QStringLiteral(" > ") + scoutSaid));
+    const QStringList messages = WindowProbe::logMessages(&window);
+    QVERIFY(std::any_of(messages.cbegin(), messages.cend(), [&](const QString &message) {
+        return message.startsWith(u"New content in Intel: ")
+                && message.endsWith(QStringLiteral(" > ") + scoutSaid);
+    }));
 }
 
 // Off, the window does what it did before there were distance alerts.

@@ -106,6 +106,7 @@ void tst_MainWindow::widgetTree_data()
     row("listWidgetAlertKeyword", "QListWidget", "centralwidget");
     row("menubar", "QMenuBar", "MainWindow");
     row("menuView", "QMenu", "menubar");
+    row("menuSettings", "QMenu", "menubar");
     row("menuAbout", "QMenu", "menubar");
     row("statusbar", "QStatusBar", "MainWindow");
     row("dockWidgetMap", "QDockWidget", "MainWindow");
@@ -212,11 +213,16 @@ void tst_MainWindow::initialState()
     auto *about = child<QMenu>(window, "menuAbout");
     auto *update = child<QAction>(window, "actionUpdate");
     auto *view = child<QMenu>(window, "menuView");
+    auto *settings = child<QMenu>(window, "menuSettings");
+    auto *alarms = child<QAction>(window, "actionAlarms");
     QCOMPARE(about->title(), QStringLiteral("About"));
     QCOMPARE(child<QMenuBar>(window, "menubar")->actions(),
-             QList<QAction *>({view->menuAction(), about->menuAction()}));
+             QList<QAction *>({view->menuAction(), settings->menuAction(), about->menuAction()}));
     QCOMPARE(about->actions(), QList<QAction *>{update});
     QCOMPARE(update->text(), QStringLiteral("Update"));
+    QCOMPARE(settings->title(), QStringLiteral("Settings"));
+    QCOMPARE(settings->actions(), QList<QAction *>{alarms});
+    QCOMPARE(alarms->text(), QStringLiteral("Alarms\u2026"));
     // The map is hidden at a first start, and the View menu shows it.
     auto *map = child<QDockWidget>(window, "dockWidgetMap");
     QVERIFY(map->isHidden());
@@ -252,6 +258,8 @@ void tst_MainWindow::textsAreTranslatable()
     QCOMPARE(jumps->suffix(), QStringLiteral("[ jumps]"));
     QCOMPARE(child<QMenu>(window, "menuAbout")->title(), QStringLiteral("[About]"));
     QCOMPARE(child<QMenu>(window, "menuView")->title(), QStringLiteral("[View]"));
+    QCOMPARE(child<QMenu>(window, "menuSettings")->title(), QStringLiteral("[Settings]"));
+    QCOMPARE(child<QAction>(window, "actionAlarms")->text(), QStringLiteral("[Alarms\u2026]"));
     QCOMPARE(child<QDockWidget>(window, "dockWidgetMap")->windowTitle(), QStringLiteral("[Map]"));
     QCOMPARE(child<QComboBox>(window, "comboBoxMapRegion")->itemText(0),
              QStringLiteral("[Follow my characters]"));

@@ -6,9 +6,7 @@
 #include "intel/locations.h"
 #include "intel/starmap.h"
 
-#include <algorithm>
-
-QList<DistanceAlert::Alert> DistanceAlert::alertsFor(const IntelReader::Reading &reading) const
+QList<Alert> DistanceAlert::alertsFor(const IntelReader::Reading &reading) const
 {
     QList<Alert> alerts;
     if (reading.own)
@@ -33,7 +31,5 @@ QList<DistanceAlert::Alert> DistanceAlert::alertsFor(const IntelReader::Reading 
             text += QStringLiteral(", ") + named.seen.spoken();
         alerts.append({named.system, from->jumps, text});
     }
-    std::stable_sort(alerts.begin(), alerts.end(),
-                     [](const Alert &a, const Alert &b) { return a.jumps < b.jumps; });
     return alerts;
 }

@@ -5,6 +5,7 @@
 #define DISTANCEALERT_H
 
 #include "intel/intelreader.h"
+#include "speech/alert.h"
 
 #include <QList>
 #include <QString>
@@ -14,15 +15,16 @@ class Locations;
 class StarMap;
 
 // What may be said when a chat line reports systems near the player's characters: for each such
-// system, its alert, nearest first. Which of them is said, and when, is speech's (AlertQueue).
+// system, its alert. Which of them is said, and when, is speech's (AlertQueue), which also orders
+// them, nearest first.
 //
 // Its rules:
 // - Nothing is said of a line that one of the player's own characters wrote, nor of a system that
 //   the line clears or asks about.
 // - Each system that the line reports within range of a located character (for a short form:
-//   among the systems within range, IntelReader) has an alert, nearest first, the first named on
-//   a tie. It is measured from the nearest character, the first located on a tie, and says, each
-//   after a comma:
+//   among the systems within range, IntelReader) has an alert, in the order the line names them.
+//   It is measured from the nearest character, the first located on a tie, and says, each after a
+//   comma:
 //   - the system, as the map spells it;
 //   - its distance: "in system", "1 jump" or "<n> jumps", with " from <character>" after it where
 //     two or more characters have a location;
@@ -31,13 +33,6 @@ class StarMap;
 class DistanceAlert
 {
 public:
-    struct Alert
-    {
-        int system;
-        int jumps;
-        QString text;
-    };
-
     // The map, the locations and the reach must outlive the alert.
     DistanceAlert(const StarMap &map, const Locations &locations, const CharacterReach &reach)
         : map(map)

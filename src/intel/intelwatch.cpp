@@ -149,9 +149,8 @@ void IntelWatch::historyRead(const QString &path, QStringView newestLine, const 
         history.historyRead(path, newestLine, written, nowOnThePc, now);
 }
 
-QList<DistanceAlert::Alert> IntelWatch::take(const QString &channel, const QString &path,
-                                             QStringView line, bool inHistory,
-                                             Clock::time_point now)
+QList<Alert> IntelWatch::take(const QString &channel, const QString &path, QStringView line,
+                              bool inHistory, Clock::time_point now)
 {
     if (!reader)
         return {};

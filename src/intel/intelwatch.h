@@ -79,9 +79,9 @@ public:
     void historyRead(const QString &path, QStringView newestLine, const QDateTime &written,
                      const QDateTime &nowOnThePc, Clock::time_point now);
     // Lights the map with the line of the channel's file at path and gives the distance alerts of
-    // what it reports, nearest first.
-    QList<DistanceAlert::Alert> take(const QString &channel, const QString &path, QStringView line,
-                                     bool history, Clock::time_point now);
+    // what it reports.
+    QList<Alert> take(const QString &channel, const QString &path, QStringView line, bool history,
+                      Clock::time_point now);
 
     void setLocationByHand(const QString &character, const QString &system);
 

@@ -4,9 +4,10 @@
 #ifndef ALERTQUEUE_H
 #define ALERTQUEUE_H
 
+#include "speech/alert.h"
+
 #include <QHash>
 #include <QList>
-#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -16,14 +17,17 @@
 // clock.
 //
 // Its rules:
-// - A report comes as its alerts, one for each system it reports, nearest first; a key names the
-//   system. Of them, the first whose key waits, or that was not said lately, is taken: an alert
-//   whose key was said within repeatInterval is not said again unless it is nearer now than it was
-//   then. The others go.
-// - An alert taken replaces the one of its key that waits; else it waits with the others.
-// - next() gives the alert to begin now: the nearest of those that wait, the first come on a tie.
-//   One that has waited longer than staleAfter is dropped, as the map has shown it meanwhile. The
-//   alert given counts as said then.
+// - A report comes as its alerts, one for each system it reports, in any order; the queue takes
+//   them nearest first, the first given on a tie. An alert whose key was said within
+//   repeatInterval is hushed: not said again, unless it is nearer now than it was then.
+// - Of a report's alerts, each whose key waits takes the place of the waiting one, with its newer
+//   count and ships, and keeps its time; the nearest that neither waits nor is hushed is the news
+//   and waits from now on. A report whose every system waits or is hushed adds nothing new.
+// - next() gives the alert to begin now: the nearest of those that wait, the first come on a tie,
+//   which counts as said from then. One that has waited longer than staleAfter is dropped, as old
+//   news, but the time that hold() gives for a sound played meanwhile does not count.
+// - cutOff() tells that the alert last given was cut off before its end: it counts as not said,
+//   so that the next report of its system is spoken.
 class AlertQueue
 {
 public:
@@ -31,16 +35,12 @@ public:
     static constexpr std::chrono::seconds repeatInterval{60};
     static constexpr std::chrono::seconds staleAfter{10};
 
-    struct Alert
-    {
-        int key;
-        int distance;
-        QString text;
-    };
-
     // The alerts of a report that came at the time given.
-    void offer(const QList<Alert> &report, Clock::time_point came);
+    void offer(QList<Alert> report, Clock::time_point came);
     std::optional<Alert> next(Clock::time_point now);
+    void cutOff();
+    // The alerts that wait now may wait this much longer.
+    void hold(std::chrono::milliseconds length);
     bool isEmpty() const { return waiting.isEmpty(); }
 
 private:
@@ -58,6 +58,9 @@ private:
     // In the order they came.
     QList<Waiting> waiting;
     QHash<int, Said> lastSaid;
+    // The alert last given, and what was said of its key before it.
+    std::optional<int> lastGiven;
+    std::optional<Said> saidBefore;
 };
 
 #endif // ALERTQUEUE_H

@@ -4,11 +4,13 @@
 #ifndef ALERTSPEECH_H
 #define ALERTSPEECH_H
 
-#include "speech/alertqueue.h"
+#include "speech/alarms.h"
+#include "speech/alert.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -19,29 +21,25 @@ QT_END_NAMESPACE
 
 class SpeechWorker;
 
-// Speaks the texts of alerts through the platform's default speech engine. The engine lives in a
-// thread of its own, so that the window keeps answering while it connects to its service, which
-// can take seconds (Qt's speech-dispatcher engine lists every voice as it is made) or hang.
+// Makes alerts heard: their alarm sounds (AlarmSounds) and their words, through the platform's
+// default speech engine (SpeechEngine), in turns (AlertTurns). All of it lives in a thread of its
+// own, so that the window keeps answering while the engine connects to its service, which can
+// take seconds (Qt's speech-dispatcher engine lists every voice as it is made) or hang.
 //
 // Its rules:
-// - start(), say() and sayInTurn() return at once. The engine gets the texts in the order they
-//   were given, each once; a text given while the engine connects waits until it has connected. A
-//   blank text is never handed on, as it would only cut off the alert before it.
-// - A text given to say() is spoken at once, and, as with QTextToSpeech::say, cuts off what is
-//   being spoken.
-// - The alerts given to sayInTurn() never cut anything off: they wait their turn (AlertQueue)
-//   while anything is spoken, from the engine's telling that it began to its telling that it
-//   ended, and go on after the texts of say(). Qt 6.4 has no queue of its own. The reports given
-//   in one turn of the event loop, as a poll's lines, reach the queue together, so that the
-//   nearest of them is said first. An engine that does not tell within beginTimeout that it
-//   began, or within longestUtterance that it ended, is taken to have ended then.
-// - A failure, while connecting or at any text, is told once per outage: message() with
-//   "Alerts cannot be spoken: " and the engine's own account. When speech works again, on a fresh
-//   engine, message() says "Alerts can be spoken again".
-// - After a failure, texts are dropped until one comes retryInterval or more after the last failed
-//   attempt; that one is tried on a freshly made engine. An engine that fails at a text after it
-//   had worked may have lost a service that has since come back, so that text gets a fresh engine
-//   at once, within the same rule. Nothing is tried while no text comes: no timer runs for it.
+// - Every call returns at once; what it asks is done in the speech thread in the order asked. A
+//   text given while the engine connects waits until it has connected. A blank text is never
+//   handed on, as it would only cut off the alert before it.
+// - A text given to say(), an alert.list entry's, is heard at once: it cuts off what is heard, its
+//   alarm's sound first where the alarms give it one.
+// - The alerts given to sayInTurn() never cut anything off: they wait their turn (AlertTurns,
+//   AlertQueue) while anything is heard, and go on after the entries. The reports given in one
+//   turn of the event loop reach the queue together, so that the nearest of them is heard first.
+// - setAlarms() sets the sounds, their volumes, what is spoken and the voice, from then on;
+//   setVoice() the voice alone; tryAlarm() plays an alarm and its sample text as an entry is
+//   heard. listVoices() has voicesListed() tell the engine's languages and the voices of one.
+// - The engine's failures and returns are told by message() (SpeechEngine), and so are the sounds
+//   that cannot be played (AlarmSounds).
 // - Destroying it waits up to a second for its thread to let go of the engine. A thread still in
 //   the engine's making then is left to end by itself once the engine has been made.
 class AlertSpeech : public QObject
@@ -53,7 +51,6 @@ public:
     enum State { Off, Connecting, Ready, Failed };
     Q_ENUM(State)
 
-    using Alert = AlertQueue::Alert;
     static constexpr std::chrono::milliseconds defaultRetryInterval{15000};
     static constexpr std::chrono::milliseconds defaultBeginTimeout{5000};
     static constexpr std::chrono::seconds longestUtterance{30};
@@ -66,8 +63,13 @@ public:
     // Makes the engine now, so that a failure shows at once and the first alert finds it ready.
     void start();
     void say(const QString &text);
-    // The alerts of one report, one for each system it reports, nearest first.
+    // The alerts of one report, one for each system it reports.
     void sayInTurn(const QList<Alert> &report);
+
+    void setAlarms(const Alarms &alarms);
+    void setVoice(const Voice &voice);
+    void tryAlarm(const Alarm &alarm, const QString &text);
+    void listVoices(const QString &language);
 
     State state() const { return currentState; }
 
@@ -78,6 +80,8 @@ signals:
     // A line for the activity log.
     void message(const QString &message);
     void stateChanged(AlertSpeech::State state);
+    void voicesListed(const QStringList &languages, const QString &language,
+                      const QStringList &voices);
 
 private:
     void setState(AlertSpeech::State state);
@@ -88,7 +92,7 @@ private:
     State currentState = Off;
     // The reports given in this turn of the event loop, and when the first of them came.
     QList<QList<Alert>> reports;
-    AlertQueue::Clock::time_point reportsCame;
+    std::chrono::steady_clock::time_point reportsCame;
     QTimer handOver;
 };
 

@@ -53,13 +53,12 @@ public:
         locations.logSays(character, system);
         reader.setWithinRange(reach.withinRange().values());
     }
-    // The alerts of the line, nearest first.
+    // The alerts of the line.
     QString said(const QString &line, QStringView channel = u"Intel")
     {
         const std::optional<IntelReader::Reading> reading = reader.read(channel, line);
         QStringList texts;
-        for (const DistanceAlert::Alert &alert :
-             reading ? alert.alertsFor(*reading) : QList<DistanceAlert::Alert>())
+        for (const Alert &alert : reading ? alert.alertsFor(*reading) : QList<Alert>())
             texts.append(alert.text);
         return texts.join(QStringLiteral(" | "));
     }
@@ -98,7 +97,7 @@ void tst_DistanceAlert::alertsFor_data()
     QTest::addColumn<QStringList>("locations");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("line");
-    // The alerts, nearest first, parted by " | ".
+    // The alerts, parted by " | ".
     QTest::addColumn<QString>("expected");
 
     const QStringList inJita{"Kara Voss=Jita"};
@@ -115,8 +114,9 @@ void tst_DistanceAlert::alertsFor_data()
     row("range 0", 0, inJita, scout("Sobaseki and Jita"), "Jita, in system");
     row("off", CharacterReach::off, inJita, scout("Jita"), "");
     row("the map's spelling", 3, inJita, scout("NEW CALDARI"), "New Caldari, 1 jump");
-    row("several systems, nearest first", 3, inJita, scout("Hykkota, Perimeter, Urlen"),
-        "Perimeter, 1 jump | Urlen, 2 jumps | Hykkota, 3 jumps");
+    // Speech orders them (AlertQueue).
+    row("several systems, in the line's order", 3, inJita, scout("Hykkota, Perimeter, Urlen"),
+        "Hykkota, 3 jumps | Perimeter, 1 jump | Urlen, 2 jumps");
     row("the first named on a tie", 3, inJita, scout("Perimeter Sobaseki"),
         "Perimeter, 1 jump | Sobaseki, 1 jump");
     row("one in range among far ones", 3, inJita, scout("Amarr Rens Urlen"), "Urlen, 2 jumps");
@@ -136,7 +136,7 @@ void tst_DistanceAlert::alertsFor_data()
         scout("Perimeter*  Halvard  Petra Vance  Exequror Navy Issue* 3  Exequror* 1"),
         "Perimeter, 1 jump, 3 Exequror Navy Issue, 1 Exequror");
     row("each system what its part says", 3, inJita, scout("Urlen 2 neuts, Sobaseki +1 nv"),
-        "Sobaseki, 1 jump, 1 hostile, no visual | Urlen, 2 jumps, 2 neutrals");
+        "Urlen, 2 jumps, 2 neutrals | Sobaseki, 1 jump, 1 hostile, no visual");
     row("a bare name, what the next part says", 3, inJita, scout("Perimeter, Urlen 5x loki"),
         "Perimeter, 1 jump, 5 Loki | Urlen, 2 jumps, 5 Loki");
     // Clears and questions are not said; a report beside them is.

@@ -86,9 +86,8 @@ void tst_IntelWatch::poll(IntelWatch &watch)
 QString tst_IntelWatch::said(IntelWatch &watch, const QString &sender, const QString &message)
 {
     QStringList texts;
-    for (const DistanceAlert::Alert &alert :
-         watch.take(QStringLiteral("Intel"), intelPath, line(sender, message), false,
-                    IntelWatch::Clock::now()))
+    for (const Alert &alert : watch.take(QStringLiteral("Intel"), intelPath, line(sender, message),
+                                         false, IntelWatch::Clock::now()))
         texts.append(alert.text);
     return texts.join(QStringLiteral(" | "));
 }

@@ -6,7 +6,6 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-using Alert = AlertQueue::Alert;
 using Clock = AlertQueue::Clock;
 
 class tst_AlertQueue : public QObject
@@ -15,10 +14,11 @@ class tst_AlertQueue : public QObject
 
 private slots:
     void nearestFirst();
-    void aSystemWaitingIsReplaced();
+    void aSystemWaitingTakesTheNewerReport();
     void staleAlertsAreDropped();
     void notSaidAgainWithinAMinute();
     void nearerIsSaidAtOnce();
+    void cutOffIsNotSaid();
 };
 
 // A report of one system: its key, its distance and its text.
@@ -49,8 +49,9 @@ void tst_AlertQueue::nearestFirst()
 }
 
 // A report of a system that waits takes the place of its alert, even where it could not be said
-// again: it has not been said yet.
-void tst_AlertQueue::aSystemWaitingIsReplaced()
+// again: it has not been said yet. The nearest of its other systems that neither waits nor was
+// said lately waits too.
+void tst_AlertQueue::aSystemWaitingTakesTheNewerReport()
 {
     AlertQueue queue;
     const Clock::time_point t(1h);
@@ -58,10 +59,17 @@ void tst_AlertQueue::aSystemWaitingIsReplaced()
     queue.offer(report(2, 1, "Perimeter, 1 jump"), t);
     queue.offer(report(1, 2, "Urlen, 2 jumps, 5 Loki"), t + 2s);
     QCOMPARE(drained(queue, t + 3s), QStringList({"Perimeter, 1 jump", "Urlen, 2 jumps, 5 Loki"}));
-    // A line whose nearest system waits replaces that one, and says nothing of the others.
-    queue.offer(report(3, 1, "Sobaseki"), t + 70s);
-    queue.offer({{3, 1, "Sobaseki again"}, {4, 2, "Kamio"}}, t + 71s);
-    QCOMPARE(drained(queue, t + 72s), QStringList{"Sobaseki again"});
+    // Two scouts in one second: "Urlen +1", then "Urlen, Sobaseki +5".
+    queue.offer(report(3, 2, "Kamio, 2 jumps, 1 hostile"), t + 70s);
+    queue.offer({{3, 2, "Kamio, 2 jumps, 5 hostiles"}, {4, 1, "Sobaseki, 1 jump, 5 hostiles"}},
+                t + 70s);
+    QCOMPARE(drained(queue, t + 71s),
+             QStringList({"Sobaseki, 1 jump, 5 hostiles", "Kamio, 2 jumps, 5 hostiles"}));
+    // A report of waiting and hushed systems alone adds nothing; of the others, the nearest waits.
+    queue.offer(report(5, 3, "Hykkota"), t + 80s);
+    queue.offer({{5, 3, "Hykkota again"}, {4, 1, "Sobaseki again"}}, t + 80s);
+    queue.offer({{6, 3, "Ikuchi"}, {7, 2, "Niyabainen"}, {8, 2, "Tunttaras"}}, t + 80s);
+    QCOMPARE(drained(queue, t + 81s), QStringList({"Niyabainen", "Hykkota again"}));
 }
 
 void tst_AlertQueue::staleAlertsAreDropped()
@@ -75,6 +83,10 @@ void tst_AlertQueue::staleAlertsAreDropped()
     queue.offer(report(3, 1, "Sobaseki"), t + 20s);
     QVERIFY(!queue.next(t + 31s));
     QVERIFY(queue.isEmpty());
+    // The time that sounds play meanwhile does not count.
+    queue.offer(report(4, 1, "Jita"), t + 40s);
+    queue.hold(4s);
+    QVERIFY(queue.next(t + 53s));
 }
 
 // Said is said when it begins: a system is not said again within a minute, unless it is nearer;
@@ -111,6 +123,29 @@ void tst_AlertQueue::nearerIsSaidAtOnce()
     QVERIFY(!said(3, 20s));
     QVERIFY(!said(2, 30s));
     QVERIFY(said(3, 71s));
+}
+
+// An alert cut off before its end was not said: what was said before it stands again.
+void tst_AlertQueue::cutOffIsNotSaid()
+{
+    AlertQueue queue;
+    const Clock::time_point t(1h);
+    queue.offer(report(1, 2, "Sobaseki, 2 jumps"), t);
+    QCOMPARE(drained(queue, t), QStringList{"Sobaseki, 2 jumps"});
+    queue.offer(report(1, 1, "Sobaseki, 1 jump"), t + 30s);
+    QCOMPARE(drained(queue, t + 30s), QStringList{"Sobaseki, 1 jump"});
+    queue.cutOff();
+    // Heard at 2 jumps, never at 1: at 1 it is nearer.
+    queue.offer(report(1, 1, "Sobaseki, 1 jump, again"), t + 35s);
+    QCOMPARE(drained(queue, t + 35s), QStringList{"Sobaseki, 1 jump, again"});
+    queue.offer(report(1, 1, "Sobaseki once more"), t + 40s);
+    QCOMPARE(drained(queue, t + 40s), QStringList());
+    // Never heard at all.
+    queue.offer(report(2, 3, "Urlen"), t + 50s);
+    QCOMPARE(drained(queue, t + 50s), QStringList{"Urlen"});
+    queue.cutOff();
+    queue.offer(report(2, 3, "Urlen, again"), t + 51s);
+    QCOMPARE(drained(queue, t + 51s), QStringList{"Urlen, again"});
 }
 
 QTEST_GUILESS_MAIN(tst_AlertQueue)

@@ -1,0 +1,75 @@
+// SPDX-FileCopyrightText: 2026 The chatlog-sentinel developers
+// SPDX-License-Identifier: MIT
+
+#ifndef ALARMSOUNDS_H
+#define ALARMSOUNDS_H
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+
+QT_BEGIN_NAMESPACE
+class QSoundEffect;
+QT_END_NAMESPACE
+
+// The alarm sounds, played through Qt Multimedia in the thread that made it.
+//
+// Its rules:
+// - A sound is a built-in sound's name or a WAV file's path (Alarms::sourceOf()). Each is loaded
+//   once, when load() or play() first names it, and kept; its length is read from its WAV header.
+//   A file that could not be loaded is tried again when load() names it again.
+// - play() plays a sound at a volume (0 to 100 percent of its own, linearly) and tells ended()
+//   once it has played: its length after it began and a little more, as Qt tells the end of a
+//   sound only long after it is heard. It stops any sound before it, which then tells nothing.
+// - A sound that cannot be played (a file that is gone, cannot be read or is no WAV file, a WAV
+//   that Qt Multimedia cannot decode, no audio output device) is told by message(), "Alarm sound
+//   cannot be played: <sound>: <reason>", once for that sound until it plays again; play() then
+//   returns false, or, where Qt finds it out while it plays, ended() comes at once.
+class AlarmSounds : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long after its own length a sound is taken to have ended, for the audio server's delay.
+    static constexpr std::chrono::milliseconds endMargin{150};
+
+    explicit AlarmSounds(QObject *parent = nullptr);
+    ~AlarmSounds() override;
+
+    void load(const QStringList &sounds);
+    bool play(const QString &sound, int volume);
+    void stop();
+    std::chrono::milliseconds lengthOf(const QString &sound) const;
+
+signals:
+    void ended();
+    void message(const QString &text);
+
+private:
+    struct Sound
+    {
+        QSoundEffect *effect = nullptr;
+        std::chrono::milliseconds length{0};
+        // Why it cannot be played; empty while it can.
+        QString problem;
+    };
+
+    Sound &loaded(const QString &sound);
+    Sound &loadAnew(const QString &sound);
+    void makeEffect(const QString &sound, Sound &entry);
+    void failed(const QString &sound, const QString &problem);
+    void end();
+
+    QHash<QString, Sound> sounds;
+    // The sounds whose failure was told, until they play again.
+    QSet<QString> told;
+    QString playing;
+    QTimer bound{this};
+};
+
+#endif // ALARMSOUNDS_H
