@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 // The sound box's entry that asks for a file, by its data.
 static const QString pickAFile = QStringLiteral("*file*");
 
@@ -226,8 +228,9 @@ Voice AlarmsDialog::voice() const
     Voice chosen;
     chosen.language = language->currentData().toString();
     chosen.name = voiceName->currentIndex() > 0 ? voiceName->currentData().toString() : wantedVoice;
+    // As the box shows it, without the error that its steps add up.
     if (rate->value() > rate->minimum())
-        chosen.rate = rate->value();
+        chosen.rate = std::round(rate->value() * 10) / 10;
     if (volume->value() > volume->minimum())
         chosen.volume = volume->value();
     return chosen;

@@ -53,6 +53,8 @@ TestSandbox::TestSandbox()
             QFile::encodeName(m_root.filePath(QStringLiteral("spoken.jsonl"))));
     qputenv("CHATLOG_SENTINEL_TTS_EVENTS",
             QFile::encodeName(m_root.filePath(QStringLiteral("engines.log"))));
+    qputenv("CHATLOG_SENTINEL_TTS_VOICES",
+            QFile::encodeName(m_root.filePath(QStringLiteral("voices.jsonl"))));
     QDir::setCurrent(workPath());
     // Settings in files of the home's, on every platform, even where the program keeps them in
     // the registry.
@@ -179,6 +181,25 @@ QStringList TestSandbox::spokenTexts(AlertSpeech *speech) const
     if (!QTest::qWaitFor([&] { return recorded().count(speechMarker) > markers; }, 10000))
         return {QStringLiteral("(the speech engine did not catch up)")};
     return spokenTexts();
+}
+
+QStringList TestSandbox::spokenVoices() const
+{
+    QStringList voices;
+    QFile file(m_root.filePath(QStringLiteral("voices.jsonl")));
+    if (!file.open(QIODevice::ReadOnly))
+        return voices;
+    while (!file.atEnd()) {
+        const QJsonArray entry = QJsonDocument::fromJson(file.readLine()).array();
+        if (entry.at(0).toString() == speechMarker)
+            continue;
+        voices.append(
+                QStringLiteral("%1: %2 %3 %4 %5")
+                        .arg(entry.at(0).toString(), entry.at(1).toString(), entry.at(2).toString())
+                        .arg(entry.at(3).toDouble())
+                        .arg(entry.at(4).toDouble()));
+    }
+    return voices;
 }
 
 QStringList TestSandbox::engineEvents() const

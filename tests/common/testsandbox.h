@@ -63,6 +63,9 @@ public:
     // The same once the engine has had every text given to speech so far: speech has a thread of
     // its own, so a marker is given after them and waited for.
     QStringList spokenTexts(AlertSpeech *speech) const;
+    // Every text passed to the speech engine so far with the voice it was said in: "<text>: <voice>
+    // <language> <rate> <volume>".
+    QStringList spokenVoices() const;
     // "made" and "gone" for each speech engine made and destroyed so far, in order.
     QStringList engineEvents() const;
 

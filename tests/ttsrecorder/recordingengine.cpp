@@ -24,8 +24,7 @@ static void appendTo(const char *variable, const QByteArray &line)
 
 RecordingEngine::RecordingEngine(QObject *parent)
     : QTextToSpeechEngine(parent)
-    , m_voice(createVoice(QStringLiteral("Recorder"), m_locale, QVoice::Unknown, QVoice::Other,
-                          QVariant()))
+    , m_voice(voicesOf(m_locale).first())
 {
     // Connects for as long as the hold file exists, as an engine whose service is slow to answer;
     // a bound keeps a test that forgets it from hanging.
@@ -79,12 +78,28 @@ void RecordingEngine::fail(QTextToSpeech::ErrorReason reason, const QString &tex
 
 QList<QLocale> RecordingEngine::availableLocales() const
 {
-    return {m_locale};
+    return {QLocale(QLocale::English, QLocale::UnitedStates),
+            QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France)};
+}
+
+QList<QVoice> RecordingEngine::voicesOf(const QLocale &locale) const
+{
+    QStringList names;
+    if (locale.language() == QLocale::German)
+        names = {QStringLiteral("Greta")};
+    else if (locale.language() == QLocale::French)
+        names = {QStringLiteral("Luc")};
+    else
+        names = {QStringLiteral("Ann"), QStringLiteral("Bob")};
+    QList<QVoice> voices;
+    for (const QString &name : std::as_const(names))
+        voices.append(createVoice(name, locale, QVoice::Unknown, QVoice::Other, QVariant()));
+    return voices;
 }
 
 QList<QVoice> RecordingEngine::availableVoices() const
 {
-    return {m_voice};
+    return voicesOf(m_locale);
 }
 
 void RecordingEngine::say(const QString &text)
@@ -103,6 +118,9 @@ void RecordingEngine::say(const QString &text)
     // milliseconds since the epoch, tells the bench when it was spoken.
     appendTo("CHATLOG_SENTINEL_TTS_RECORD",
              QJsonDocument(QJsonArray{text, QDateTime::currentMSecsSinceEpoch()})
+                     .toJson(QJsonDocument::Compact));
+    appendTo("CHATLOG_SENTINEL_TTS_VOICES",
+             QJsonDocument(QJsonArray{text, m_voice.name(), m_locale.name(), m_rate, m_volume})
                      .toJson(QJsonDocument::Compact));
     if (failsAt("tell"))
         return;
@@ -154,7 +172,11 @@ bool RecordingEngine::setPitch(double pitch)
 
 bool RecordingEngine::setLocale(const QLocale &locale)
 {
+    if (!availableLocales().contains(locale))
+        return false;
+    // As real engines do, a language comes with its own first voice.
     m_locale = locale;
+    m_voice = voicesOf(locale).first();
     return true;
 }
 

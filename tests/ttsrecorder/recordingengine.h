@@ -9,16 +9,18 @@
 
 // A speech engine for tests: it speaks nothing and appends every text it is given to the file
 // named by CHATLOG_SENTINEL_TTS_RECORD, one JSON array of the text and when it began per line,
-// and "made" and "gone" for each engine made and destroyed to the file named by
-// CHATLOG_SENTINEL_TTS_EVENTS. Each text takes as many seconds as CHATLOG_SENTINEL_TTS_SECONDS
-// says (none by default): the engine is Speaking from say() until then, and Ready after, as real
-// engines tell it. A text cut off by another, or by stop(), before its time is up is recorded once
-// more, as the text, when, and "cut off".
-// CHATLOG_SENTINEL_TTS_FAIL makes it fail as real engines do, for as long as it is set: "load" (no
-// engine is made), "start" (a new engine starts in its error state and stays there), "say" (each
-// text puts it into its error state) or "tell" (it speaks, and never tells that it began or ended).
-// While the file that CHATLOG_SENTINEL_TTS_HOLD names exists, a new engine is still connecting: its
-// constructor waits.
+// the voice it is said in to the file named by CHATLOG_SENTINEL_TTS_VOICES (an array of the
+// text, the voice's name, the language, the rate and the volume), and "made" and "gone" for each
+// engine made and destroyed to the file named by CHATLOG_SENTINEL_TTS_EVENTS. It has the voices
+// "Ann" and "Bob" in en_US, its language at first, "Greta" in de_DE and "Luc" in fr_FR. Each text
+// takes as many seconds as CHATLOG_SENTINEL_TTS_SECONDS says (none by default): the engine is
+// Speaking from say() until then, and Ready after, as real engines tell it. A text cut off by
+// another, or by stop(), before its time is up is recorded once more, as the text, when, and "cut
+// off". CHATLOG_SENTINEL_TTS_FAIL makes it fail as real engines do, for as long as it is set:
+// "load" (no engine is made), "start" (a new engine starts in its error state and stays there),
+// "say" (each text puts it into its error state) or "tell" (it speaks, and never tells that it
+// began or ended). While the file that CHATLOG_SENTINEL_TTS_HOLD names exists, a new engine is
+// still connecting: its constructor waits.
 class RecordingEngine : public QTextToSpeechEngine
 {
     Q_OBJECT
@@ -55,6 +57,7 @@ public:
 
 private:
     void setState(QTextToSpeech::State state);
+    QList<QVoice> voicesOf(const QLocale &locale) const;
     void fail(QTextToSpeech::ErrorReason reason, const QString &text);
     void cutOff();
 
