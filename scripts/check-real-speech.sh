@@ -7,8 +7,11 @@
 # against espeak-ng's own rendering of the entry. Two control runs, with no hit and with "Start"
 # unticked, must record silence. A distance alert, with what the scout saw, is measured against
 # espeak-ng's rendering of its text, and three reports written at once must sound as long as the
-# three alerts said whole, one after another. Last, the speech service is ended under the running
-# program and started again: an alert written once the program may try again must be heard.
+# three alerts said whole, one after another; these runs have no alarm sounds. A report one jump
+# away with the built-in siren before it must sound the siren as long as its WAV, then the
+# alert; at half the volume and not spoken, the siren alone at about half the RMS. Last, the
+# speech service is ended under the running program and started again: an alert written once the
+# program may try again must be heard.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
 # The program defaults to the build's; the window probe comes from a build with the tests
 # (bash scripts/build.sh -DBUILD_TESTING=ON), and drives the window through its files
@@ -100,6 +103,23 @@ start_speech_service
 
 entry='help:someone needs help'
 printf '%s\n' "$entry" >"$work/run/alert.list"
+# The program's settings: no alarm sounds, so that what is measured is speech alone; or, given
+# a sound, a volume and whether it is spoken, that alarm at 1 jump.
+settings=$XDG_CONFIG_HOME/chatlog-sentinel/chatlog-sentinel.conf
+alarm_settings() {
+    mkdir -p "$(dirname "$settings")"
+    {
+        echo '[alarms]'
+        echo '0\sound=none'
+        echo '2\sound=none'
+        if [ $# -gt 0 ]; then
+            printf '1\\sound=%s\n1\\volume=%s\n1\\speak=%s\n' "$1" "$2" "$3"
+        else
+            echo '1\sound=none'
+        fi
+    } >"$settings"
+}
+alarm_settings
 log="$HOME/Documents/EVE/logs/Chatlogs/Local_20240315_184502_1234567890.txt"
 header() {
     chatlog_header local Local "Some Pilot" "2024.03.15 18:45:02"
@@ -234,6 +254,30 @@ run_intel() {
     measure "$work/$name.raw"
 }
 
+# Sets sound to the seconds of the first sound of a raw recording, up to its first tenth of a
+# second of silence, and sound_rms to its RMS amplitude; gap to the silence after it, and words to
+# the seconds of sound after that.
+measure_alarm() {
+    local raw=$1 rest spoken
+    sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw" -t raw "$raw.lead" silence 1 0.02 0.5% \
+        2>/dev/null
+    sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw.lead" -t raw "$raw.first" \
+        silence 1 0.02 0.5% 1 0.1 0.5% reverse silence 1 0.02 0.5% reverse 2>/dev/null
+    sound=$(awk -v bytes="$(stat -c %s "$raw.first")" 'BEGIN { printf "%.2f", bytes / 44100 }')
+    sound_rms=$(sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw.first" -n stat 2>&1 |
+        awk '/RMS +amplitude/ { print $3 }')
+    # From a little after the sound, past its last samples.
+    sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw.lead" -t raw "$raw.rest" \
+        trim "$(awk -v s="$sound" 'BEGIN { print s + 0.05 }')" 2>/dev/null
+    sox -t raw -r 22050 -e signed -b 16 -c 1 "$raw.rest" -t raw "$raw.spoken" \
+        silence 1 0.02 0.5% 2>/dev/null
+    rest=$(stat -c %s "$raw.rest")
+    spoken=$(stat -c %s "$raw.spoken")
+    gap=$(awk -v a="$rest" -v b="$spoken" 'BEGIN { printf "%.2f", (b > 0 ? 0.05 + (a - b) / 44100 : 0) }')
+    measure "$raw.spoken"
+    words=$seconds
+}
+
 # Sets seconds to how long espeak-ng says the text.
 reference_of() {
     espeak-ng -w "$work/said.wav" "$1"
@@ -321,6 +365,38 @@ if ! awk -v s="$seconds" -v r="$whole" 'BEGIN { exit !(s > r * 0.9) }'; then
     echo "check-real-speech: the three alerts were not all heard whole" >&2
     status=1
 fi
+# A report one jump from Kara: the siren, then the alert; at half the volume and not spoken, the
+# siren alone.
+# The siren's own sound, without the silence around it.
+sox "$top/data/sounds/siren.wav" -t raw -r 22050 -e signed -b 16 -c 1 "$work/siren.raw"
+measure "$work/siren.raw"
+siren=$seconds
+reference_of "Jita, 1 jump, 2 hostiles"
+jita_reference=$seconds
+alarm_settings siren 100 true
+run_intel alarm 'Jita +2'
+measure_alarm "$work/alarm.raw"
+full_rms=$sound_rms
+echo "alarm sound:      $sound s of sound before the speech (siren.wav sounds $siren s), RMS amplitude" \
+    "$sound_rms, then $words s of speech after $gap s (espeak-ng says \"Jita, 1 jump, 2" \
+    "hostiles\" in $jita_reference s)"
+if ! awk -v s="$sound" -v w="$siren" -v t="$words" -v r="$jita_reference" \
+    'BEGIN { exit !(s > w - 0.15 && s < w + 0.15 && t > r * 0.75 && t < r * 1.5) }'; then
+    echo "check-real-speech: the siren and then the alert were not heard as they should be" >&2
+    status=1
+fi
+alarm_settings siren 50 false
+run_intel alarm-half 'Jita +2'
+measure_alarm "$work/alarm-half.raw"
+echo "alarm at 50 %, not spoken: $sound s of sound, RMS amplitude $sound_rms (at 100 %:" \
+    "$full_rms), then $words s of sound"
+if ! awk -v s="$sound" -v w="$siren" -v h="$sound_rms" -v f="$full_rms" -v t="$words" \
+    'BEGIN { exit !(s > w - 0.15 && s < w + 0.15 && h > f * 0.4 && h < f * 0.6 && t < 0.05) }'; then
+    echo "check-real-speech: the siren at half its volume was not heard alone at half the RMS" >&2
+    status=1
+fi
+alarm_settings
+
 recover
 echo "after the service was ended and started again: $seconds s of sound, RMS amplitude $rms;" \
     "$outages outage and $recoveries recovery told"

@@ -8,6 +8,8 @@
 #   siren  a sine that sweeps up from 600 to 1,300 Hz and down again;
 #   chime  two sine tones, E6 then C6, each fading out;
 #   ping   one short sine tone of 1,760 Hz that fades out at once.
+# Each has 0.2 s of silence before it and 0.25 s after it: Qt Multimedia 6.4 on PulseAudio cuts
+# about that much off either end of what it plays.
 # No dither, so that the same SoX makes the same bytes. The files are committed; run this only to
 # make them again (optionally into another folder).
 set -euo pipefail
@@ -34,7 +36,7 @@ silence() {
 finish() {
     local name=$1
     shift
-    sox -D "$@" "${format[@]}" "$output/$name.wav" gain -n -3
+    sox -D "$@" "${format[@]}" "$output/$name.wav" gain -n -3 pad 0.2 0.25
 }
 
 synth high 0.14 square 960 fade q 0.005 0.14 0.01
@@ -43,8 +45,8 @@ silence gap 0.05
 finish alarm "$work/high.wav" "$work/gap.wav" "$work/low.wav" "$work/gap.wav" \
     "$work/high.wav" "$work/gap.wav" "$work/low.wav"
 
-synth up 0.6 sine 600-1300 fade q 0.01
-synth down 0.6 sine 1300-600 fade q 0 0.6 0.01
+synth up 0.5 sine 600-1300 fade q 0.01
+synth down 0.5 sine 1300-600 fade q 0 0.5 0.01
 finish siren "$work/up.wav" "$work/down.wav"
 
 synth e6 0.35 sine 1318.5 fade q 0.01 0.35 0.3

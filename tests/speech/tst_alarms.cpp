@@ -167,7 +167,7 @@ void tst_Alarms::builtInSounds()
         QVERIFY2(sounds.lengthOf(sound) > 300ms && sounds.lengthOf(sound) < 1500ms,
                  qPrintable(sound));
     }
-    QCOMPARE(sounds.lengthOf(QStringLiteral("siren")), 1200ms);
+    QCOMPARE(sounds.lengthOf(QStringLiteral("siren")), 1450ms);
 }
 
 void tst_Alarms::soundsThatCannotBePlayed_data()
