@@ -30,6 +30,9 @@ TestSandbox::TestSandbox()
     root.mkpath(QStringLiteral("home/.config"));
     root.mkpath(QStringLiteral("home/.local/share"));
     root.mkpath(QStringLiteral("work"));
+    root.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_root.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString configHome = homePath() + QStringLiteral("/.config");
     const bool documentsMovable = DocumentsFolder::whyNotMovable().isEmpty();
     // Where the platform and the game's prefixes are looked for, the sandbox's alone.
@@ -38,6 +41,9 @@ TestSandbox::TestSandbox()
             {"XDG_CONFIG_HOME", configHome},
             {"XDG_DATA_HOME", homePath() + QStringLiteral("/.local/share")},
             {"WINEPREFIX", QString()},
+            // Where a program finds the user's audio server: no test plays a sound on it.
+            {"XDG_RUNTIME_DIR", m_root.filePath(QStringLiteral("runtime"))},
+            {"PULSE_SERVER", QString()},
     };
     for (const auto &[name, value] : environment) {
         m_previousEnvironment.append({name,

@@ -22,7 +22,9 @@ class AlertSpeech;
 // A throw-away home, working directory, settings and speech record for one test, so that nothing
 // a test does can reach the user's own files or settings, or depend on them. Every variable that
 // says where the chat logs or the settings are is the sandbox's while it lives, and put back when
-// it goes: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, and WINEPREFIX, which it unsets. The window and
+// it goes: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, and WINEPREFIX, which it unsets; and so are
+// XDG_RUNTIME_DIR and PULSE_SERVER, which it unsets, so that no test reaches the user's audio
+// server. The window and
 // the units under test are given their chat-log folder, chatLogs(); a program run as a process
 // finds it as the home's Documents folder, which on Windows needs a Wine prefix of the test run's
 // (programCannotRun() says why not).

@@ -5,6 +5,7 @@
 #include "windowprobe.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -153,11 +154,22 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return double(firstPaint);
     }
     if (verb == QLatin1String("screenshot")) {
-        // The whole screen, as a user sees the window on it; or the window alone, as it draws
-        // itself.
-        if (command.at(2).toString() == QLatin1String("window"))
+        // The whole screen, as a user sees the window on it; or the window alone, or a widget of
+        // it as a dialog, as it draws itself.
+        const QString what = command.at(2).toString();
+        if (what == QLatin1String("window"))
             return window->grab().save(name);
+        if (auto *widget = window->findChild<QWidget *>(what))
+            return widget->grab().save(name);
         return window->screen()->grabWindow(0).save(name);
+    }
+    if (verb == QLatin1String("trigger")) {
+        // A menu's entry, as chosen from the menu bar.
+        auto *action = window->findChild<QAction *>(name);
+        if (!action)
+            return QJsonValue::Undefined;
+        action->trigger();
+        return true;
     }
     if (verb == QLatin1String("dockwidth")) {
         auto *dock = window->findChild<QDockWidget *>(name);
