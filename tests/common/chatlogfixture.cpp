@@ -16,7 +16,7 @@ static QString channelId(const QString &channel)
                                         QStringLiteral("지역"),      QStringLiteral("本地")};
     if (localNames.contains(channel))
         return QStringLiteral("local");
-    int id = 0;
+    qint64 id = 0;
     for (const QChar c : channel)
         id = (id * 31 + c.unicode()) % 100'000'000;
     return QString::number(-1 - id);

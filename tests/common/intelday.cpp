@@ -691,9 +691,9 @@ void Generator::updateNearby()
 }
 
 // Offers a report that names these systems at this step, as speech takes it: of those it reports
-// within range of a character, nearest first, the first that waits to be heard at this step
-// (which it replaces) or that was not heard a moment ago at no greater distance. allowed is false
-// where the outcome would hang on how fast the day is played.
+// within range of a character, nearest first, each that waits to be heard at this step takes the
+// report's words, and the first that neither waits nor was heard a moment ago at no greater
+// distance waits too. allowed is false where the outcome would hang on how fast the day is played.
 int Generator::offer(const QList<Mention> &mentions, int step, bool *allowed, bool *nearer)
 {
     *allowed = true;
@@ -720,12 +720,27 @@ int Generator::offer(const QList<Mention> &mentions, int step, bool *allowed, bo
     }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.jumps < b.jumps; });
+    int news = -1;
     for (const Candidate &candidate : std::as_const(candidates)) {
         const int system = candidate.mention->system;
+        QString text = map.names[system] + QStringLiteral(", ");
+        text += candidate.jumps == 0   ? QStringLiteral("in system")
+                : candidate.jumps == 1 ? QStringLiteral("1 jump")
+                                       : QStringLiteral("%1 jumps").arg(candidate.jumps);
+        text += QStringLiteral(" from ") + characters[candidate.from].name;
+        if (!candidate.mention->seen.isEmpty())
+            text += QStringLiteral(", ") + candidate.mention->seen;
+        // A system that waits takes the report's words, and keeps its place.
         const auto same = std::find_if(waiting.begin(), waiting.end(),
                                        [&](const Waiting &w) { return w.system == system; });
+        if (same != waiting.end()) {
+            *same = {system, candidate.jumps, text};
+            continue;
+        }
+        if (news >= 0)
+            continue;
         const auto last = lastHeard.constFind(system);
-        if (same == waiting.end() && last != lastHeard.cend() && candidate.jumps >= last->jumps) {
+        if (last != lastHeard.cend() && candidate.jumps >= last->jumps) {
             if (step - last->step > quickRepeatSteps) {
                 *allowed = false;
                 return -1;
@@ -734,19 +749,10 @@ int Generator::offer(const QList<Mention> &mentions, int step, bool *allowed, bo
         }
         if (nearer)
             *nearer = last != lastHeard.cend();
-        if (same != waiting.end())
-            waiting.erase(same);
-        QString text = map.names[system] + QStringLiteral(", ");
-        text += candidate.jumps == 0   ? QStringLiteral("in system")
-                : candidate.jumps == 1 ? QStringLiteral("1 jump")
-                                       : QStringLiteral("%1 jumps").arg(candidate.jumps);
-        text += QStringLiteral(" from ") + characters[candidate.from].name;
-        if (!candidate.mention->seen.isEmpty())
-            text += QStringLiteral(", ") + candidate.mention->seen;
         waiting.append({system, candidate.jumps, text});
-        return system;
+        news = system;
     }
-    return -1;
+    return news;
 }
 
 QStringList Generator::endStep(int step)

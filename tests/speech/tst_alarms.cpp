@@ -177,8 +177,10 @@ void tst_Alarms::soundsThatCannotBePlayed_data()
     QTest::newRow("gone") << QByteArray() << "no such file";
     QTest::newRow("not a WAV") << QByteArray("#!/bin/sh\necho hello\n")
                                << "it is not a WAV file of samples";
-    QByteArray compressed("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x55\0\x01\0\x44\xac\0\0", 32);
-    compressed += QByteArray(8, '\0');
+    // A format chunk of MPEG layer 3 (0x55), with no samples of its own.
+    static const char header[] = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x55\0\x01\0";
+    QByteArray compressed(header, sizeof(header) - 1);
+    compressed += QByteArray(12, '\0') + "data" + QByteArray(4, '\0');
     QTest::newRow("an MP3 in a WAV") << compressed << "it is not a WAV file of samples";
 }
 
