@@ -136,6 +136,10 @@ AlarmsDialog::AlarmsDialog(const Alarms &alarms, AlertSpeech &speech, QWidget *p
                                                  | QDialogButtonBox::RestoreDefaults,
                                          this);
     buttons->setObjectName(QStringLiteral("buttonBoxAlarms"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("pushButtonOk"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("pushButtonCancel"));
+    buttons->button(QDialogButtonBox::RestoreDefaults)
+            ->setObjectName(QStringLiteral("pushButtonRestoreDefaults"));
     layout->addWidget(buttons);
 
     display(alarms);

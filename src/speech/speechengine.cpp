@@ -174,8 +174,11 @@ void SpeechEngine::listVoices(const QString &language)
         return;
     }
     QStringList languages;
-    for (const QLocale &locale : textToSpeech->availableLocales())
-        languages.append(locale.name());
+    for (const QLocale &locale : textToSpeech->availableLocales()) {
+        // Voices of no known language come as the C locale, which names none.
+        if (locale.language() != QLocale::C)
+            languages.append(locale.name());
+    }
     languages.sort();
     languages.removeDuplicates();
     // The engine lists the voices of its present language alone.

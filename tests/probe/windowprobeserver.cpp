@@ -145,8 +145,16 @@ QJsonValue WindowProbeServer::run(const QJsonArray &command)
         return QJsonValue::Undefined;
     if (verb == QLatin1String("log"))
         return QJsonArray::fromStringList(WindowProbe::logLines(window));
-    if (verb == QLatin1String("items"))
+    if (verb == QLatin1String("items")) {
+        // A list's items, or a box's entries.
+        if (auto *box = window->findChild<QComboBox *>(name)) {
+            QStringList entries;
+            for (int index = 0; index < box->count(); ++index)
+                entries.append(box->itemText(index));
+            return QJsonArray::fromStringList(entries);
+        }
         return QJsonArray::fromStringList(WindowProbe::itemTexts(window, qPrintable(name)));
+    }
     if (verb == QLatin1String("close"))
         return window->close();
     if (verb == QLatin1String("painted")) {
