@@ -29,6 +29,8 @@ private slots:
     void logOffAndRelog();
 
 private:
+    // Follows Intel, whose two files, Kara's and Ivo's, hold their headers alone.
+    void followTwoClients();
     void write(const QString &name, const QByteArray &bytes);
     void poll();
     // What was handed on since the last call, a line each: "<file's character>: <message>".
@@ -69,6 +71,16 @@ void tst_ChatFeed::init()
     now = ChatFeed::Clock::now();
     feed = std::make_unique<ChatFeed>(nullptr, [this] { return now; });
     runs = std::make_unique<QSignalSpy>(feed.get(), &ChatFeed::linesRead);
+}
+
+void tst_ChatFeed::followTwoClients()
+{
+    write(kara, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel")));
+    write(ivo, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel")));
+    listing.refresh(directory->path(), DirectoryListing::Unwatched);
+    feed->follow(QStringLiteral("Intel"), listing, evening);
+    poll();
+    handedOn();
 }
 
 void tst_ChatFeed::write(const QString &name, const QByteArray &bytes)
@@ -142,12 +154,7 @@ void tst_ChatFeed::lineInTwoFiles()
     QFETCH(QStringList, ivos);
     QFETCH(QStringList, expected);
 
-    write(kara, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel")));
-    write(ivo, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel")));
-    listing.refresh(directory->path(), DirectoryListing::Unwatched);
-    feed->follow(QStringLiteral("Intel"), listing, evening);
-    poll();
-    handedOn();
+    followTwoClients();
 
     write(kara, chatLines(karas));
     if (secondsLater > 0) {
@@ -198,12 +205,7 @@ void tst_ChatFeed::historiesOneAfterAnother()
 // replaces its own old file alone.
 void tst_ChatFeed::logOffAndRelog()
 {
-    write(kara, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel")));
-    write(ivo, ChatLogFixture::fileStart(Format::Client, QStringLiteral("Intel")));
-    listing.refresh(directory->path(), DirectoryListing::Unwatched);
-    feed->follow(QStringLiteral("Intel"), listing, evening);
-    poll();
-    handedOn();
+    followTwoClients();
 
     // Ivo joined last and logs off; Kara's client goes on.
     write(kara, chat("10 Scout > Urlen +3"));
