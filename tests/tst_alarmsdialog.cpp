@@ -236,18 +236,22 @@ void tst_AlarmsDialog::playButtonsSoundTheRow()
     MainWindow window(sandbox->chatLogs());
     showWindow(window);
     AlarmsDialog *dialog = openDialog(window);
-    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonPlay4"), Qt::LeftButton);
+    auto *speech = window.findChild<AlertSpeech *>();
+    // Each heard whole before the next is asked, as another play cuts off the one before.
+    const auto play = [&](const char *button) {
+        QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
+        return sandbox->spokenTexts(speech);
+    };
+    QCOMPARE(play("pushButtonPlay4"), QStringList{"Jita, 4 jumps, 3 hostiles"});
     // Not spoken: a sound alone, which cannot be played here, is spoken all the same.
     QTest::mouseClick(child<QCheckBox>(dialog, "checkBoxSpeak0"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonPlay0"), Qt::LeftButton);
+    QCOMPARE(play("pushButtonPlay0"),
+             QStringList({"Jita, 4 jumps, 3 hostiles", "Jita, in system, 3 hostiles"}));
     // Neither sound nor words: nothing.
     choose(child<QComboBox>(dialog, "comboBoxSound6"), QString());
     QTest::mouseClick(child<QCheckBox>(dialog, "checkBoxSpeak6"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonPlay6"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(dialog, "pushButtonPlayList"), Qt::LeftButton);
-    QCOMPARE(sandbox->spokenTexts(window.findChild<AlertSpeech *>()),
-             QStringList({"Jita, 4 jumps, 3 hostiles", "Jita, in system, 3 hostiles",
-                          "help, someone needs help"}));
+    QCOMPARE(play("pushButtonPlay6").size(), 2);
+    QCOMPARE(play("pushButtonPlayList").last(), QStringLiteral("help, someone needs help"));
     dialog->reject();
     // Nothing was kept.
     QCOMPARE(settingsValue("alarms/0/speak"), QString());

@@ -12,11 +12,8 @@
 #include <QUrl>
 #include <QtEndian>
 
-#include <optional>
-
-// How long the sound of a WAV file plays, from its header: the data's bytes at the format's bytes
-// a second; none for a file that is no WAV of samples Qt plays (PCM or floating point).
-static std::optional<std::chrono::milliseconds> wavLength(QIODevice &file)
+// The data's bytes at the format's bytes a second.
+std::optional<std::chrono::milliseconds> AlarmSounds::wavLength(QIODevice &file)
 {
     const QByteArray head = file.read(12);
     if (head.size() < 12 || !head.startsWith("RIFF") || head.sliced(8, 4) != "WAVE")
@@ -53,7 +50,7 @@ AlarmSounds::AlarmSounds(QObject *parent)
     : QObject(parent)
 {
     bound.setSingleShot(true);
-    connect(&bound, &QTimer::timeout, this, &AlarmSounds::end);
+    connect(&bound, &QTimer::timeout, this, [this] { end(true); });
 }
 
 AlarmSounds::~AlarmSounds() = default;
@@ -94,9 +91,6 @@ AlarmSounds::Sound &AlarmSounds::loadAnew(const QString &sound)
         return entry;
     }
     entry.length = *length;
-    // Without a device to play on, the effect is made when one has come.
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        makeEffect(sound, entry);
     return entry;
 }
 
@@ -111,7 +105,7 @@ void AlarmSounds::makeEffect(const QString &sound, Sound &entry)
         known.problem = QStringLiteral("Qt Multimedia cannot decode it");
         failed(sound, known.problem);
         if (playing == sound)
-            end();
+            end(false);
     });
     entry.effect->setSource(source.startsWith(u':') ? QUrl(QStringLiteral("qrc") + source)
                                                     : QUrl::fromLocalFile(source));
@@ -126,25 +120,25 @@ void AlarmSounds::failed(const QString &sound, const QString &problem)
                  + problem);
 }
 
-bool AlarmSounds::play(const QString &sound, int volume)
+void AlarmSounds::play(quint64 asked, const QString &sound, int volume)
 {
     stop();
     Sound &entry = loaded(sound);
-    if (!entry.problem.isEmpty())
-        return false;
     // Found anew at each alarm: a device may come or go while the program runs.
-    if (QMediaDevices::audioOutputs().isEmpty()) {
+    if (entry.problem.isEmpty() && QMediaDevices::audioOutputs().isEmpty())
         failed(sound, QStringLiteral("no audio output device"));
-        return false;
-    }
-    if (!entry.effect)
+    else if (entry.problem.isEmpty() && !entry.effect)
         makeEffect(sound, entry);
-    told.remove(sound);
     playing = sound;
+    number = asked;
+    if (!entry.effect || !entry.problem.isEmpty()) {
+        end(false);
+        return;
+    }
+    told.remove(sound);
     entry.effect->setVolume(qBound(0, volume, 100) / 100.0);
     entry.effect->play();
     bound.start(entry.length + endMargin);
-    return true;
 }
 
 void AlarmSounds::stop()
@@ -157,16 +151,11 @@ void AlarmSounds::stop()
     playing.clear();
 }
 
-std::chrono::milliseconds AlarmSounds::lengthOf(const QString &sound) const
-{
-    return sounds.value(sound).length;
-}
-
-void AlarmSounds::end()
+void AlarmSounds::end(bool played)
 {
     if (playing.isEmpty())
         return;
     bound.stop();
     playing.clear();
-    emit ended();
+    emit ended(number, played);
 }

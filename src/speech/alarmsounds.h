@@ -12,24 +12,30 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
+class QIODevice;
 class QSoundEffect;
 QT_END_NAMESPACE
 
-// The alarm sounds, played through Qt Multimedia in the thread that made it.
+// The alarm sounds, played through Qt Multimedia in the GUI thread, where Qt has set up the
+// platform's audio for it (on Windows, COM).
 //
 // Its rules:
-// - A sound is a built-in sound's name or a WAV file's path (Alarms::sourceOf()). Each is loaded
-//   once, when load() or play() first names it, and kept; its length is read from its WAV header.
-//   A file that could not be loaded is tried again when load() names it again.
+// - A sound is a built-in sound's name or a WAV file's path (Alarms::sourceOf()). Each is looked
+//   at once, when load() or play() first names it: its file, and its length from its WAV
+//   header. Its effect is made at its first play and kept, so that a program that plays no sound
+//   never sets up audio. A file that could not be loaded is tried again when load() names it
+//   again.
 // - play() plays a sound at a volume (0 to 100 percent of its own, linearly) and tells ended()
-//   once it has played: its length after it began and a little more, as Qt tells the end of a
-//   sound only long after it is heard. It stops any sound before it, which then tells nothing.
+//   with its number and true once it has played: its length after it began and a little more, as
+//   Qt tells the end of a sound only long after it is heard. It stops any sound before it, which
+//   then tells nothing.
 // - A sound that cannot be played (a file that is gone, cannot be read or is no WAV file, a WAV
 //   that Qt Multimedia cannot decode, no audio output device) is told by message(), "Alarm sound
-//   cannot be played: <sound>: <reason>", once for that sound until it plays again; play() then
-//   returns false, or, where Qt finds it out while it plays, ended() comes at once.
+//   cannot be played: <sound>: <reason>", once for that sound until it plays again, and ended()
+//   tells its number and false at once.
 class AlarmSounds : public QObject
 {
     Q_OBJECT
@@ -42,12 +48,15 @@ public:
     ~AlarmSounds() override;
 
     void load(const QStringList &sounds);
-    bool play(const QString &sound, int volume);
+    void play(quint64 number, const QString &sound, int volume);
     void stop();
-    std::chrono::milliseconds lengthOf(const QString &sound) const;
+
+    // How long a WAV file of samples (PCM or floating point) plays, from its header; none for
+    // another file.
+    static std::optional<std::chrono::milliseconds> wavLength(QIODevice &file);
 
 signals:
-    void ended();
+    void ended(quint64 number, bool played);
     void message(const QString &text);
 
 private:
@@ -63,12 +72,14 @@ private:
     Sound &loadAnew(const QString &sound);
     void makeEffect(const QString &sound, Sound &entry);
     void failed(const QString &sound, const QString &problem);
-    void end();
+    void end(bool played);
 
     QHash<QString, Sound> sounds;
     // The sounds whose failure was told, until they play again.
     QSet<QString> told;
+    // The sound that plays, and its number.
     QString playing;
+    quint64 number = 0;
     QTimer bound{this};
 };
 

@@ -22,28 +22,38 @@ static QThread *lastJoined = nullptr;
 
 using Clock = AlertTurns::Clock;
 
-// The players of sounds and words, and their turns, in the speech thread.
+// The players of sounds and words, and their turns, in the speech thread; the sounds play in the
+// GUI thread, asked and told by queued calls, each play by its number.
 class SpeechWorker : public QObject, public AlertTurns::Players
 {
     Q_OBJECT
 
 public:
-    SpeechWorker(std::chrono::milliseconds retryInterval, std::chrono::milliseconds beginTimeout)
+    SpeechWorker(AlarmSounds *sounds, std::chrono::milliseconds retryInterval,
+                 std::chrono::milliseconds beginTimeout)
         : engine(new SpeechEngine(retryInterval, beginTimeout, this))
-        , sounds(new AlarmSounds(this))
+        , sounds(sounds)
     {
         connect(engine, &SpeechEngine::ended, this, [this] { turns.speechEnded(Clock::now()); });
-        connect(sounds, &AlarmSounds::ended, this, [this] { turns.soundEnded(Clock::now()); });
+        connect(sounds, &AlarmSounds::ended, this, [this](quint64 number, bool played) {
+            if (number == playing)
+                turns.soundEnded(played, Clock::now());
+        });
     }
 
-    bool playSound(const QString &sound, int volume) override
+    void playSound(const QString &sound, int volume) override
     {
-        return sounds->play(sound, volume);
+        QMetaObject::invokeMethod(
+                sounds,
+                [sounds = sounds, number = ++playing, sound, volume] {
+                    sounds->play(number, sound, volume);
+                },
+                Qt::QueuedConnection);
     }
-    void stopSound() override { sounds->stop(); }
-    std::chrono::milliseconds lengthOf(const QString &sound) const override
+    void stopSound() override
     {
-        return sounds->lengthOf(sound);
+        ++playing;
+        QMetaObject::invokeMethod(sounds, &AlarmSounds::stop, Qt::QueuedConnection);
     }
     bool speak(const QString &text) override { return engine->speak(text); }
     void stopSpeech() override { engine->stop(); }
@@ -51,26 +61,24 @@ public:
     void setAlarms(const Alarms &alarms)
     {
         turns.setAlarms(alarms);
-        sounds->load(alarms.sounds());
         engine->setVoice(alarms.voice());
-    }
-    void tryAlarm(const Alarm &alarm, const QString &text)
-    {
-        if (!alarm.sound.isEmpty())
-            sounds->load({alarm.sound});
-        turns.trial(alarm, text, Clock::now());
     }
 
     SpeechEngine *const engine;
-    AlarmSounds *const sounds;
     AlertTurns turns{*this};
+
+private:
+    AlarmSounds *const sounds;
+    // The number of the sound asked for last; the end of another is none of the turns' business.
+    quint64 playing = 0;
 };
 
 AlertSpeech::AlertSpeech(QObject *parent, std::chrono::milliseconds retryInterval,
                          std::chrono::milliseconds beginTimeout)
     : QObject(parent)
     , thread(new QThread)
-    , worker(new SpeechWorker(retryInterval, beginTimeout))
+    , sounds(new AlarmSounds(this))
+    , worker(new SpeechWorker(sounds, retryInterval, beginTimeout))
 {
     handOver.setSingleShot(true);
     handOver.setInterval(0);
@@ -78,7 +86,7 @@ AlertSpeech::AlertSpeech(QObject *parent, std::chrono::milliseconds retryInterva
     thread->setObjectName(QStringLiteral("alert speech"));
     worker->moveToThread(thread);
     connect(worker->engine, &SpeechEngine::message, this, &AlertSpeech::message);
-    connect(worker->sounds, &AlarmSounds::message, this, &AlertSpeech::message);
+    connect(sounds, &AlarmSounds::message, this, &AlertSpeech::message);
     connect(worker->engine, &SpeechEngine::stateChanged, this, &AlertSpeech::setState);
     connect(worker->engine, &SpeechEngine::voicesListed, this, &AlertSpeech::voicesListed);
     // The worker, and the engine with it, go in their own thread, as the thread ends.
@@ -147,6 +155,7 @@ void AlertSpeech::handOverReports()
 
 void AlertSpeech::setAlarms(const Alarms &alarms)
 {
+    sounds->load(alarms.sounds());
     QMetaObject::invokeMethod(
             worker, [worker = worker, alarms] { worker->setAlarms(alarms); }, Qt::QueuedConnection);
 }
@@ -160,8 +169,11 @@ void AlertSpeech::setVoice(const Voice &voice)
 
 void AlertSpeech::tryAlarm(const Alarm &alarm, const QString &text)
 {
+    if (!alarm.sound.isEmpty())
+        sounds->load({alarm.sound});
     QMetaObject::invokeMethod(
-            worker, [worker = worker, alarm, text] { worker->tryAlarm(alarm, text); },
+            worker,
+            [worker = worker, alarm, text] { worker->turns.trial(alarm, text, Clock::now()); },
             Qt::QueuedConnection);
 }
 

@@ -19,12 +19,14 @@ QT_BEGIN_NAMESPACE
 class QThread;
 QT_END_NAMESPACE
 
+class AlarmSounds;
 class SpeechWorker;
 
 // Makes alerts heard: their alarm sounds (AlarmSounds) and their words, through the platform's
-// default speech engine (SpeechEngine), in turns (AlertTurns). All of it lives in a thread of its
-// own, so that the window keeps answering while the engine connects to its service, which can
-// take seconds (Qt's speech-dispatcher engine lists every voice as it is made) or hang.
+// default speech engine (SpeechEngine), in turns (AlertTurns). The engine and the turns live in a
+// thread of their own, so that the window keeps answering while the engine connects to its
+// service, which can take seconds (Qt's speech-dispatcher engine lists every voice as it is made)
+// or hang; the sounds play in the GUI thread.
 //
 // Its rules:
 // - Every call returns at once; what it asks is done in the speech thread in the order asked. A
@@ -88,6 +90,8 @@ private:
     void handOverReports();
 
     QThread *thread = nullptr;
+    // In the GUI thread, where Qt sets up the platform's audio.
+    AlarmSounds *sounds = nullptr;
     SpeechWorker *worker = nullptr;
     State currentState = Off;
     // The reports given in this turn of the event loop, and when the first of them came.

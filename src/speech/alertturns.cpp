@@ -8,14 +8,14 @@
 void AlertTurns::entry(const QString &text, Clock::time_point now)
 {
     interrupt();
-    if (!begin(alarms.forList(), text, true))
+    if (!begin(alarms.forList(), text, true, now))
         next(now);
 }
 
 void AlertTurns::trial(const Alarm &alarm, const QString &text, Clock::time_point now)
 {
     interrupt();
-    if (!begin(alarm, text, false))
+    if (!begin(alarm, text, false, now))
         next(now);
 }
 
@@ -26,11 +26,14 @@ void AlertTurns::offer(const QList<QList<Alert>> &reports, Clock::time_point cam
     next(came);
 }
 
-void AlertTurns::soundEnded(Clock::time_point now)
+void AlertTurns::soundEnded(bool played, Clock::time_point now)
 {
     if (phase != Phase::Sound)
         return;
-    if (!words.isEmpty() && players.speak(std::exchange(words, QString()))) {
+    queue.hold(std::chrono::duration_cast<std::chrono::milliseconds>(now - soundBegan));
+    // Where the sound could not be played, the words are heard all the same.
+    const QString text = std::exchange(words, QString());
+    if ((speakAfterSound || !played) && players.speak(text)) {
         phase = Phase::Words;
         return;
     }
@@ -46,17 +49,19 @@ void AlertTurns::speechEnded(Clock::time_point now)
     next(now);
 }
 
-bool AlertTurns::begin(const Alarm &alarm, const QString &text, bool speakAnyway)
+bool AlertTurns::begin(const Alarm &alarm, const QString &text, bool speakAnyway,
+                       Clock::time_point now)
 {
     const bool speak = alarm.speak || speakAnyway;
-    if (!alarm.sound.isEmpty() && players.playSound(alarm.sound, alarm.volume)) {
-        queue.hold(players.lengthOf(alarm.sound));
+    if (!alarm.sound.isEmpty()) {
         phase = Phase::Sound;
-        words = speak ? text : QString();
+        words = text;
+        speakAfterSound = speak;
+        soundBegan = now;
+        players.playSound(alarm.sound, alarm.volume);
         return true;
     }
-    // Where the sound cannot be played, the words are heard all the same.
-    if ((speak || !alarm.sound.isEmpty()) && players.speak(text)) {
+    if (speak && players.speak(text)) {
         phase = Phase::Words;
         return true;
     }
@@ -85,6 +90,6 @@ void AlertTurns::next(Clock::time_point now)
         const std::optional<Alert> alert = queue.next(now);
         if (!alert)
             return;
-        distanceAlert = begin(alarms.atDistance(alert->distance), alert->text, false);
+        distanceAlert = begin(alarms.atDistance(alert->distance), alert->text, false, now);
     }
 }

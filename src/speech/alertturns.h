@@ -36,12 +36,10 @@ public:
     {
     public:
         virtual ~Players() = default;
-        // Plays the sound at the volume, stopping any sound before it; soundEnded() is to follow.
-        // False where it cannot be played.
-        virtual bool playSound(const QString &sound, int volume) = 0;
+        // Plays the sound at the volume, stopping any sound before it; soundEnded() is to follow,
+        // telling whether it was played.
+        virtual void playSound(const QString &sound, int volume) = 0;
         virtual void stopSound() = 0;
-        // How long the sound plays.
-        virtual std::chrono::milliseconds lengthOf(const QString &sound) const = 0;
         // Speaks the text, cutting off any before it; speechEnded() is to follow. False where it
         // cannot be spoken now.
         virtual bool speak(const QString &text) = 0;
@@ -60,7 +58,7 @@ public:
     void trial(const Alarm &alarm, const QString &text, Clock::time_point now);
     // The reports of distance alerts that came together.
     void offer(const QList<QList<Alert>> &reports, Clock::time_point came);
-    void soundEnded(Clock::time_point now);
+    void soundEnded(bool played, Clock::time_point now);
     void speechEnded(Clock::time_point now);
 
     bool isIdle() const { return phase == Phase::Idle; }
@@ -69,7 +67,7 @@ private:
     enum class Phase { Idle, Sound, Words };
 
     // Begins an alert of the alarm; false where nothing of it could be heard.
-    bool begin(const Alarm &alarm, const QString &text, bool speakAnyway);
+    bool begin(const Alarm &alarm, const QString &text, bool speakAnyway, Clock::time_point now);
     void interrupt();
     void next(Clock::time_point now);
 
@@ -77,9 +75,12 @@ private:
     Alarms alarms;
     AlertQueue queue;
     Phase phase = Phase::Idle;
-    // What is heard now: a distance alert of the queue's, and its words still to come.
+    // What is heard now: a distance alert of the queue's, its words, and whether they come after
+    // its sound, which began at soundBegan.
     bool distanceAlert = false;
     QString words;
+    bool speakAfterSound = false;
+    Clock::time_point soundBegan;
 };
 
 #endif // ALERTTURNS_H

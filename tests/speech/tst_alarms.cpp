@@ -164,10 +164,13 @@ void tst_Alarms::builtInSounds()
     sounds.load(Alarms::builtInSounds());
     QCOMPARE(told.size(), 0);
     for (const QString &sound : Alarms::builtInSounds()) {
-        QVERIFY2(sounds.lengthOf(sound) > 300ms && sounds.lengthOf(sound) < 1500ms,
-                 qPrintable(sound));
+        QFile file(Alarms::sourceOf(sound));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<std::chrono::milliseconds> length = AlarmSounds::wavLength(file);
+        QVERIFY2(length && *length > 300ms && *length < 1500ms, qPrintable(sound));
+        if (sound == u"siren")
+            QCOMPARE(*length, 1450ms);
     }
-    QCOMPARE(sounds.lengthOf(QStringLiteral("siren")), 1450ms);
 }
 
 void tst_Alarms::soundsThatCannotBePlayed_data()
@@ -198,8 +201,11 @@ void tst_Alarms::soundsThatCannotBePlayed()
     }
     AlarmSounds sounds;
     QSignalSpy told(&sounds, &AlarmSounds::message);
+    QSignalSpy ended(&sounds, &AlarmSounds::ended);
     sounds.load({path});
-    QVERIFY(!sounds.play(path, 100));
+    sounds.play(7, path, 100);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first(), QVariantList({quint64(7), false}));
     sounds.load({path});
     QCOMPARE(told.size(), 1);
     QCOMPARE(told.first().first().toString(),

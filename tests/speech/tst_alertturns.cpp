@@ -3,27 +3,21 @@
 
 #include "speech/alertturns.h"
 
-#include <QSet>
 #include <QTest>
 
 using namespace std::chrono_literals;
 using Clock = AlertTurns::Clock;
 
-// Players that play nothing and tell what they were asked, a line each.
+// Players that play nothing and tell what they were asked, a line each; the test tells when a
+// sound has ended, and whether it played.
 class Recorder : public AlertTurns::Players
 {
 public:
-    bool playSound(const QString &sound, int volume) override
+    void playSound(const QString &sound, int volume) override
     {
-        if (!playable.contains(sound)) {
-            asked.append(QStringLiteral("no sound ") + sound);
-            return false;
-        }
         asked.append(QStringLiteral("sound %1 %2").arg(sound).arg(volume));
-        return true;
     }
     void stopSound() override { asked.append(QStringLiteral("stop sound")); }
-    std::chrono::milliseconds lengthOf(const QString &) const override { return 1s; }
     bool speak(const QString &text) override
     {
         asked.append(QStringLiteral("say ") + text);
@@ -34,8 +28,6 @@ public:
     // What was asked since the last look.
     QStringList taken() { return std::exchange(asked, {}); }
 
-    QSet<QString> playable{QStringLiteral("alarm"), QStringLiteral("chime"),
-                           QStringLiteral("siren")};
     QStringList asked;
 };
 
@@ -68,11 +60,11 @@ void tst_AlertTurns::soundThenWordsInTurn()
     turns.offer(report(2, 0, "Jita, in system"), t + 100ms);
     turns.offer(report(3, 3, "Hykkota, 3 jumps"), t + 200ms);
     QCOMPARE(players.taken(), QStringList{"sound alarm 80"});
-    turns.soundEnded(t + 1s);
+    turns.soundEnded(true, t + 1s);
     QCOMPARE(players.taken(), QStringList{"say Sobaseki, 1 jump"});
     turns.speechEnded(t + 2s);
     QCOMPARE(players.taken(), QStringList{"sound alarm 100"});
-    turns.soundEnded(t + 3s);
+    turns.soundEnded(true, t + 3s);
     turns.speechEnded(t + 4s);
     // Three jumps out has no sound by default.
     QCOMPARE(players.taken(), QStringList({"say Jita, in system", "say Hykkota, 3 jumps"}));
@@ -94,16 +86,16 @@ void tst_AlertTurns::entryCutsOffSoundAndWords()
     turns.offer(report(1, 1, "Sobaseki, 1 jump"), t);
     turns.entry(QStringLiteral("cyno, cyno up"), t + 200ms);
     QCOMPARE(players.taken(), QStringList({"sound alarm 80", "stop sound", "sound siren 90"}));
-    turns.soundEnded(t + 1200ms);
+    turns.soundEnded(true, t + 1200ms);
     QCOMPARE(players.taken(), QStringList{"say cyno, cyno up"});
     turns.speechEnded(t + 2s);
     turns.offer(report(1, 1, "Sobaseki, 1 jump, again"), t + 3s);
-    turns.soundEnded(t + 4s);
+    turns.soundEnded(true, t + 4s);
     QCOMPARE(players.taken(), QStringList({"sound alarm 80", "say Sobaseki, 1 jump, again"}));
     // Its words cut off now.
     turns.entry(QStringLiteral("help"), t + 4500ms);
     QCOMPARE(players.taken(), QStringList({"stop words", "sound siren 90"}));
-    turns.soundEnded(t + 5500ms);
+    turns.soundEnded(true, t + 5500ms);
     turns.speechEnded(t + 6s);
     turns.offer(report(1, 1, "Sobaseki, once more"), t + 7s);
     QCOMPARE(players.taken(), QStringList({"say help", "sound alarm 80"}));
@@ -114,15 +106,27 @@ void tst_AlertTurns::entryCutsOffSoundAndWords()
 void tst_AlertTurns::soundThatCannotBePlayed()
 {
     Recorder players;
-    players.playable.clear();
     AlertTurns turns(players);
     Alarms alarms;
     alarms.setAtDistance(1, {QStringLiteral("/home/pilot/gone.wav"), 100, false});
     turns.setAlarms(alarms);
     const Clock::time_point t(1h);
     turns.offer(report(1, 1, "Sobaseki, 1 jump"), t);
+    turns.offer(report(2, 0, "Jita, in system"), t);
+    turns.soundEnded(false, t + 10ms);
     QCOMPARE(players.taken(),
-             QStringList({"no sound /home/pilot/gone.wav", "say Sobaseki, 1 jump"}));
+             QStringList({"sound /home/pilot/gone.wav 100", "say Sobaseki, 1 jump"}));
+    turns.speechEnded(t + 1s);
+    turns.soundEnded(true, t + 2s);
+    QCOMPARE(players.taken(), QStringList({"sound alarm 100", "say Jita, in system"}));
+    // Played, a sound of an alarm that speaks not says nothing after it.
+    alarms.setAtDistance(0, {QStringLiteral("/home/pilot/horn.wav"), 100, false});
+    turns.setAlarms(alarms);
+    turns.offer(report(3, 0, "Perimeter, in system"), t + 3s);
+    turns.speechEnded(t + 4s);
+    turns.soundEnded(true, t + 5s);
+    QCOMPARE(players.taken(), QStringList{"sound /home/pilot/horn.wav 100"});
+    QVERIFY(turns.isIdle());
 }
 
 // An alarm with no sound and no words says nothing, and the next alert is heard.
@@ -141,7 +145,7 @@ void tst_AlertTurns::silentAlarm()
     turns.setAlarms(alarms);
     turns.speechEnded(t + 1s);
     turns.offer(report(3, 4, "Ikuchi, 4 jumps"), t + 2s);
-    turns.soundEnded(t + 3s);
+    turns.soundEnded(true, t + 3s);
     QCOMPARE(players.taken(), QStringList{"sound chime 50"});
     QVERIFY(turns.isIdle());
 }
@@ -164,7 +168,7 @@ void tst_AlertTurns::burstOfReportsWithSounds()
     QStringList said;
     for (int alert = 0; alert < 5 && !turns.isIdle(); ++alert) {
         t += 1s;
-        turns.soundEnded(t);
+        turns.soundEnded(true, t);
         // Words of 1.6 s: the last begins 10.4 s after the reports came.
         t += 1600ms;
         turns.speechEnded(t);
