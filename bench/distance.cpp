@@ -133,6 +133,21 @@ static void mapFigures()
     }
     row("the whole rule for a line, median (us)", int(lines.size()), median(whole), 20);
     std::printf("%-38s %7lld %10s\n", "  names found", qlonglong(found), "");
+
+    // Lines of 30,000 characters, as a broken file may hold: parts that have no kind, markup that
+    // never closes, reports.
+    const QString stamp = QStringLiteral("\uFEFF[ 2024.03.15 18:45:09 ] Scout > ");
+    for (const QString &piece :
+         {QStringLiteral("a, "), QStringLiteral("<b"), QStringLiteral("Jita +5 loki, ")}) {
+        const QString line = stamp + piece.repeated(30000 / piece.size());
+        const double ms = medianMs([&] {
+            if (const std::optional<IntelReader::Reading> reading = reader.read(u"Intel", line))
+                alert.alertsFor(*reading);
+        });
+        std::printf("%-38s %7d %10.2f %10s\n",
+                    qPrintable(QStringLiteral("  a long line of \"%1\" (ms)").arg(piece.trimmed())),
+                    1, ms, "");
+    }
 }
 
 // A channel added whose file holds a long history: lines older than the map's ten minutes are told

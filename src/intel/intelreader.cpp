@@ -5,6 +5,8 @@
 #include "logs/chatline.h"
 #include "logs/clientwords.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -31,13 +33,17 @@ void blankOutLinks(QString &text)
         for (qsizetype k = from; k < to; ++k)
             text[k] = u' ';
     };
+    // Once no ">" follows, none follows a later "<" either: looking again would cost a long line
+    // of "<" its square.
+    bool closed = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool startsWord = i == 0 || text[i - 1].isSpace();
-        if (text[i] == u'<' && i + 1 < text.size()
+        if (closed && text[i] == u'<' && i + 1 < text.size()
             && (text[i + 1].isLetter() || text[i + 1] == u'/')) {
             const qsizetype end = text.indexOf(u'>', i);
             if (end > 0)
                 blank(i, end + 1);
+            closed = end > 0;
         } else if (startsWord
                    && (QStringView(text).sliced(i).startsWith(u"http://", Qt::CaseInsensitive)
                        || QStringView(text).sliced(i).startsWith(u"https://",
@@ -166,16 +172,19 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
     }
     // A part without a kind of its own takes the next one's, or the one's before it, with what
     // that part says was seen.
+    // The nearest parts with one are found in a pass each way, so that a long line of parts
+    // without one costs no more than its length.
+    QList<qsizetype> nextOwn(parts.size(), -1);
+    for (qsizetype i = parts.size() - 2; i >= 0; --i)
+        nextOwn[i] = parts[i + 1].own ? i + 1 : nextOwn[i + 1];
+    qsizetype previousOwn = -1;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i].own) {
             parts[i].kind = *parts[i].own;
+            previousOwn = i;
             continue;
         }
-        qsizetype lender = -1;
-        for (qsizetype j = i + 1; j < parts.size() && lender < 0; ++j)
-            lender = parts[j].own ? j : -1;
-        for (qsizetype j = i - 1; j >= 0 && lender < 0; --j)
-            lender = parts[j].own ? j : -1;
+        const qsizetype lender = nextOwn[i] >= 0 ? nextOwn[i] : previousOwn;
         if (lender >= 0) {
             parts[i].kind = *parts[lender].own;
             parts[i].seen = parts[lender].seen;
@@ -183,15 +192,15 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
     }
 
     QList<bool> gates;
+    QHash<int, qsizetype> named; // where each system stands in reading.systems
     for (const Part &part : std::as_const(parts)) {
         for (const SystemNameFinder::Mention &mention : part.mentions) {
-            const auto known = std::find_if(
-                    reading.systems.begin(), reading.systems.end(),
-                    [&](const System &system) { return system.system == mention.system; });
-            if (known != reading.systems.end()) {
-                known->inRange = known->inRange || mention.inRange;
+            if (const auto known = named.constFind(mention.system); known != named.cend()) {
+                System &system = reading.systems[*known];
+                system.inRange = system.inRange || mention.inRange;
                 continue;
             }
+            named.insert(mention.system, reading.systems.size());
             reading.systems.append({mention.system, part.kind, mention.inRange, part.seen});
             gates.append(mention.gate);
         }
