@@ -171,9 +171,8 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
             parts[i - 1].seen.add(parts[i].seen);
     }
     // A part without a kind of its own takes the next one's, or the one's before it, with what
-    // that part says was seen.
-    // The nearest parts with one are found in a pass each way, so that a long line of parts
-    // without one costs no more than its length.
+    // that part says was seen; a pass each way finds them, so that a long line of parts without
+    // one costs no more than its length.
     QList<qsizetype> nextOwn(parts.size(), -1);
     for (qsizetype i = parts.size() - 2; i >= 0; --i)
         nextOwn[i] = parts[i + 1].own ? i + 1 : nextOwn[i + 1];
