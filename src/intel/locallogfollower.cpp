@@ -115,23 +115,37 @@ std::optional<QString> LocalLogFollower::enteredSystem(QStringView line)
     return ClientWords::enteredSystem(parts->message);
 }
 
+// The complete lines at the start of an open log, where its header stands, and whether the log
+// held as much as a header can take.
+struct Head
+{
+    QStringList lines;
+    bool full = false;
+};
+
+static Head headOf(QFile &file)
+{
+    const QByteArray head = file.read(headerBytes);
+    const ChatLogText::Mark mark = ChatLogText::markOf(head);
+    const QByteArrayView bytes = QByteArrayView(head).sliced(mark.complete ? mark.size : 0);
+    const qint64 complete = ChatLogText::completeLength(bytes, mark.encoding, false);
+    return {ChatLogText::linesOf(bytes.first(complete), mark.encoding), head.size() >= headerBytes};
+}
+
 LocalLogFollower::Header LocalLogFollower::headerOf(const QString &path) const
 {
     QFile file(path);
     if (!SharedFile::openForReading(file))
         return Header::Unfinished;
-    const QByteArray head = file.read(headerBytes);
-    const ChatLogText::Mark mark = ChatLogText::markOf(head);
-    const QByteArrayView bytes = QByteArrayView(head).sliced(mark.complete ? mark.size : 0);
-    const qint64 complete = ChatLogText::completeLength(bytes, mark.encoding, false);
-    for (const QString &line : ChatLogText::linesOf(bytes.first(complete), mark.encoding)) {
+    const Head head = headOf(file);
+    for (const QString &line : head.lines) {
         if (ClientWords::isLocalHeaderLine(line))
             return Header::Local;
         // The field stands before the first chat line.
         if (QStringView(line).trimmed().startsWith(u"Channel ID:") || ChatLine::split(line))
             return Header::Other;
     }
-    return head.size() >= headerBytes ? Header::Other : Header::Unfinished;
+    return head.full ? Header::Other : Header::Unfinished;
 }
 
 void LocalLogFollower::findNewestLogs(const DirectoryListing &listing, const QDateTime &downtime)
@@ -229,22 +243,26 @@ void LocalLogFollower::poll(const DirectoryListing &listing, const QDateTime &no
         searchTimer.start();
 }
 
-bool LocalLogFollower::readName(Character &character, const QString &path)
+bool LocalLogFollower::open(Character &character, QFile &file)
 {
-    QFile file(path);
     if (!SharedFile::openForReading(file)) {
         if (!character.failed)
-            emit fileFailed(path);
+            emit fileFailed(file.fileName());
         character.failed = true;
         return false;
     }
     character.failed = false;
+    return true;
+}
+
+bool LocalLogFollower::readName(Character &character, const QString &path)
+{
+    QFile file(path);
+    if (!open(character, file))
+        return false;
     character.nameTried = true;
-    const QByteArray head = file.read(headerBytes);
-    const ChatLogText::Mark mark = ChatLogText::markOf(head);
-    const QByteArrayView bytes = QByteArrayView(head).sliced(mark.complete ? mark.size : 0);
-    const qint64 complete = ChatLogText::completeLength(bytes, mark.encoding, false);
-    for (const QString &line : ChatLogText::linesOf(bytes.first(complete), mark.encoding)) {
+    const Head head = headOf(file);
+    for (const QString &line : head.lines) {
         const QStringView field = QStringView(line).trimmed();
         if (field.startsWith(u"Listener:")) {
             const QString name = field.sliced(9).trimmed().toString();
@@ -262,7 +280,7 @@ bool LocalLogFollower::readName(Character &character, const QString &path)
         }
     }
     // A header still being written is read again at the next poll; a log without one, never.
-    character.nameTried = head.size() >= headerBytes;
+    character.nameTried = head.full;
     if (character.nameTried)
         character.ended = true;
     return false;
@@ -271,13 +289,8 @@ bool LocalLogFollower::readName(Character &character, const QString &path)
 void LocalLogFollower::follow(Character &character, const QString &path)
 {
     auto file = std::make_shared<QFile>(path);
-    if (!SharedFile::openForReading(*file)) {
-        if (!character.failed)
-            emit fileFailed(path);
-        character.failed = true;
+    if (!open(character, *file))
         return;
-    }
-    character.failed = false;
     if (!tail.position(path)) {
         // Met for the first time: the tail takes it from its end on, the search what lies before.
         const ChatLogText::Mark mark = ChatLogText::markOf(file->peek(3));

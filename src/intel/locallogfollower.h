@@ -17,6 +17,10 @@
 #include <memory>
 #include <optional>
 
+QT_BEGIN_NAMESPACE
+class QFile;
+QT_END_NAMESPACE
+
 class DirectoryListing;
 
 // Follows the game's Local logs in the chat-log directory and tells what each says of where its
@@ -86,6 +90,8 @@ private:
 
     void findNewestLogs(const DirectoryListing &listing, const QDateTime &downtime);
     Header headerOf(const QString &path) const;
+    // Opens the character's log, and tells fileFailed() of one that does not open.
+    bool open(Character &character, QFile &file);
     bool readName(Character &character, const QString &path);
     void follow(Character &character, const QString &path);
     void tell(const Character &character, const QString &system);
