@@ -21,11 +21,6 @@ struct Part
     Sighting seen;
 };
 
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'-';
-}
-
 // Blanks out markup ("<url=...>", "</b>") and web links, which name nothing and part nothing.
 void blankOutLinks(QString &text)
 {
@@ -79,9 +74,10 @@ QList<IntelReader::Span> IntelReader::partsOf(QStringView text) const
         } else if ((c == u'|' || c == u'-') && i > 0 && text[i - 1].isSpace() && i + 1 < text.size()
                    && text[i + 1].isSpace()) {
             close(i, i + 1, false);
-        } else if (isWordCharacter(c) && (i == 0 || !isWordCharacter(text[i - 1]))) {
+        } else if (IntelWords::isWordCharacter(c)
+                   && (i == 0 || !IntelWords::isWordCharacter(text[i - 1]))) {
             qsizetype end = i;
-            while (end < text.size() && isWordCharacter(text[end]))
+            while (end < text.size() && IntelWords::isWordCharacter(text[end]))
                 ++end;
             if (words.means(text.sliced(i, end - i).toString().toCaseFolded(),
                             IntelWords::Meaning::Parting))
@@ -149,8 +145,7 @@ std::optional<IntelReader::Reading> IntelReader::read(QStringView channel, QStri
 
     // Among things dragged from the game, a system has a "*" as the pilots have none.
     for (Part &part : parts) {
-        const bool dragged = part.folded.contains(u'*') && part.folded.contains(u"  ");
-        if (dragged
+        if (IntelWords::isDragged(part.folded)
             && std::any_of(
                     part.mentions.cbegin(), part.mentions.cend(),
                     [](const SystemNameFinder::Mention &mention) { return mention.starred; }))

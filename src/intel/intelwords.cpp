@@ -43,9 +43,14 @@ static constexpr std::pair<char16_t, char16_t> latinTwins[] = {
         {u'\u0443', u'y'}, {u'\u0423', u'Y'}, {u'\u0445', u'x'}, {u'\u0425', u'X'},
 };
 
-static bool isWordCharacter(QChar c)
+bool IntelWords::isWordCharacter(QChar c)
 {
     return c.isLetterOrNumber() || c == u'-';
+}
+
+bool IntelWords::isDragged(QStringView text)
+{
+    return text.contains(u'*') && text.contains(u"  ");
 }
 
 static bool isCyrillic(QChar c)

@@ -79,7 +79,11 @@ public:
     const Ship *shipAt(const QList<QStringView> &words, qsizetype at,
                        const QSet<qsizetype> &taken = {}) const;
 
+    static bool isWordCharacter(QChar c);
     static QList<QStringView> words(QStringView text);
+    // Whether the text holds things dragged from the game, which it writes with a "*" after each
+    // and two blanks between them.
+    static bool isDragged(QStringView text);
     // Turns the Cyrillic look-alikes of each word that mixes them with Latin letters into their
     // Latin twins.
     static void useLatinTwins(QString &text);

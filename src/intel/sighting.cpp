@@ -57,7 +57,7 @@ Sighting SightingReader::read(QStringView folded, const QSet<qsizetype> &taken) 
             return std::nullopt;
         return word->said;
     };
-    const bool dragged = folded.contains(u'*') && folded.contains(u"  ");
+    const bool dragged = IntelWords::isDragged(folded);
 
     Sighting seen;
     QSet<QString> named;
