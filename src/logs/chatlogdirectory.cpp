@@ -137,13 +137,20 @@ static bool isNewer(const QDateTime &candidate, const QDateTime &best)
     return !best.isValid() || candidate > best;
 }
 
-QString newestLogFile(const QStringList &fileNames, const QString &channel)
+// The log files of the channel among fileNames, which names without the tail are not.
+static QStringList logsOf(const QStringList &fileNames, const QString &channel)
 {
-    QStringList names;
+    QStringList logs;
     for (const QString &name : fileNames) {
         if (name.startsWith(channel) && tailStart(name) == channel.size())
-            names.append(name);
+            logs.append(name);
     }
+    return logs;
+}
+
+QString newestLogFile(const QStringList &fileNames, const QString &channel)
+{
+    QStringList names = logsOf(fileNames, channel);
     // Ties go by the listing's order, which only these names need.
     sortAsListed(names);
     QString bestName;
@@ -185,13 +192,9 @@ QList<CharacterLog> newestOfEachCharacter(const QStringList &fileNames, Names na
 QStringList followedLogFiles(const QStringList &fileNames, const QString &channel,
                              const QDateTime &downtime)
 {
-    QStringList ofChannel;
-    for (const QString &name : fileNames) {
-        if (name.startsWith(channel) && tailStart(name) == channel.size())
-            ofChannel.append(name);
-    }
+    const QStringList ofChannel = logsOf(fileNames, channel);
     QList<CharacterLog> logs = newestOfEachCharacter(ofChannel);
-    logs.removeIf([&](const CharacterLog &log) { return !(log.started >= downtime); });
+    logs.removeIf([&](const CharacterLog &log) { return log.started < downtime; });
     if (logs.isEmpty()) {
         const QString newest = newestLogFile(ofChannel, channel);
         return newest.isEmpty() ? QStringList() : QStringList{newest};
