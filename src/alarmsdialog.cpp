@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "alarmsdialog.h"
+#include "intel/distancealert.h"
 #include "speech/alertspeech.h"
 
 #include <QCheckBox>
@@ -34,10 +35,7 @@ static QString distanceText(int jumps)
 // What a row's button says after its sound: an alert as it would come at that distance.
 static QString sampleAt(int jumps)
 {
-    return QStringLiteral("Jita, %1, 3 hostiles")
-            .arg(jumps == 0           ? QStringLiteral("in system")
-                         : jumps == 1 ? QStringLiteral("1 jump")
-                                      : QStringLiteral("%1 jumps").arg(jumps));
+    return QStringLiteral("Jita, %1, 3 hostiles").arg(DistanceAlert::spokenDistance(jumps));
 }
 
 AlarmsDialog::AlarmsDialog(const Alarms &alarms, AlertSpeech &speech, QWidget *parent)

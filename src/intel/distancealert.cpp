@@ -6,6 +6,13 @@
 #include "intel/locations.h"
 #include "intel/starmap.h"
 
+QString DistanceAlert::spokenDistance(int jumps)
+{
+    if (jumps == 0)
+        return QStringLiteral("in system");
+    return jumps == 1 ? QStringLiteral("1 jump") : QStringLiteral("%1 jumps").arg(jumps);
+}
+
 QList<Alert> DistanceAlert::alertsFor(const IntelReader::Reading &reading) const
 {
     QList<Alert> alerts;
@@ -18,13 +25,8 @@ QList<Alert> DistanceAlert::alertsFor(const IntelReader::Reading &reading) const
         const std::optional<CharacterReach::Nearest> from = reach.nearest(named.system);
         if (!from)
             continue;
-        QString text = map.system(named.system).name + QStringLiteral(", ");
-        if (from->jumps == 0)
-            text += QStringLiteral("in system");
-        else if (from->jumps == 1)
-            text += QStringLiteral("1 jump");
-        else
-            text += QStringLiteral("%1 jumps").arg(from->jumps);
+        QString text = map.system(named.system).name + QStringLiteral(", ")
+                + spokenDistance(from->jumps);
         if (several)
             text += QStringLiteral(" from ") + from->character;
         if (!named.seen.isEmpty())

@@ -41,6 +41,8 @@ public:
     { }
 
     QList<Alert> alertsFor(const IntelReader::Reading &reading) const;
+    // A distance as an alert says it: "in system", "1 jump", "3 jumps".
+    static QString spokenDistance(int jumps);
 
 private:
     const StarMap &map;
