@@ -88,20 +88,25 @@ static Alarm readAlarm(QSettings &settings, const QString &group, const Alarm &f
     return alarm;
 }
 
+// Only what differs from the defaults is written, so that a default changed later reaches
+// every player who kept it.
+static void keep(QSettings &settings, const QString &key, bool set, const QVariant &value)
+{
+    if (set)
+        settings.setValue(key, value);
+    else
+        settings.remove(key);
+}
+
 static void writeAlarm(QSettings &settings, const QString &group, const Alarm &alarm,
                        const Alarm &fallback, bool withSpeak)
 {
-    const auto keep = [&](const QString &key, bool differs, const QVariant &value) {
-        if (differs)
-            settings.setValue(group + key, value);
-        else
-            settings.remove(group + key);
-    };
-    keep(QStringLiteral("/sound"), alarm.sound != fallback.sound,
+    keep(settings, group + QStringLiteral("/sound"), alarm.sound != fallback.sound,
          alarm.sound.isEmpty() ? none : alarm.sound);
-    keep(QStringLiteral("/volume"), alarm.volume != fallback.volume, alarm.volume);
+    keep(settings, group + QStringLiteral("/volume"), alarm.volume != fallback.volume,
+         alarm.volume);
     if (withSpeak)
-        keep(QStringLiteral("/speak"), alarm.speak != fallback.speak,
+        keep(settings, group + QStringLiteral("/speak"), alarm.speak != fallback.speak,
              alarm.speak ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
@@ -135,14 +140,9 @@ void Alarms::write(QSettings &settings) const
         writeAlarm(settings, QStringLiteral("alarms/%1").arg(jumps), distances[jumps],
                    defaultAtDistance(jumps), true);
     writeAlarm(settings, QStringLiteral("alarms/list"), list, defaultForList, false);
-    const auto keep = [&](const char *key, bool set, const QVariant &value) {
-        if (set)
-            settings.setValue(QLatin1String(key), value);
-        else
-            settings.remove(QLatin1String(key));
-    };
-    keep("speech/language", !speech.language.isEmpty(), speech.language);
-    keep("speech/voice", !speech.name.isEmpty(), speech.name);
-    keep("speech/rate", speech.rate.has_value(), speech.rate.value_or(0));
-    keep("speech/volume", speech.volume.has_value(), speech.volume.value_or(0));
+    keep(settings, QStringLiteral("speech/language"), !speech.language.isEmpty(), speech.language);
+    keep(settings, QStringLiteral("speech/voice"), !speech.name.isEmpty(), speech.name);
+    keep(settings, QStringLiteral("speech/rate"), speech.rate.has_value(), speech.rate.value_or(0));
+    keep(settings, QStringLiteral("speech/volume"), speech.volume.has_value(),
+         speech.volume.value_or(0));
 }
