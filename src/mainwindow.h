@@ -69,7 +69,7 @@ private:
     QTimer *pollTimer = nullptr;
     // The chat-log folder of this run, as found at start.
     QString chatLogDirectory;
-    // Owns the speech engine and the alarm sounds, in a thread of their own.
+    // Owns the speech engine, in a thread of its own, and the alarm sounds.
     AlertSpeech *alertSpeech = nullptr;
     // How alerts sound, as the settings keep it.
     Alarms alarms;

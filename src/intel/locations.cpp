@@ -65,7 +65,6 @@ void Locations::set(const QString &character, Place place)
                                 : known->system == place.system && known->byHand == place.byHand)
         return;
     place.index = map.indexOfName(place.system);
-    const int onMap = place.index;
     if (place.system.isEmpty()) {
         located.remove(character);
         emit message(QStringLiteral("Location: ") + character + QStringLiteral(" unknown"));
@@ -82,12 +81,12 @@ void Locations::set(const QString &character, Place place)
         }
     } else {
         located.insert(character, place);
-        if (onMap >= 0) {
+        if (place.index >= 0) {
             followedCharacter = character;
-            followed = onMap;
+            followed = place.index;
         }
         QString text = QStringLiteral("Location: %1 in %2").arg(character, place.system);
-        if (onMap < 0)
+        if (place.index < 0)
             text += QStringLiteral(", not on the map");
         if (place.byHand)
             text += QStringLiteral(", set by hand");
