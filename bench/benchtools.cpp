@@ -59,6 +59,11 @@ void row(const char *what, int count, double ms, double referenceMs)
     std::printf("%-38s %7d %10.2f %10.2f %7.2f\n", what, count, ms, referenceMs, ms / referenceMs);
 }
 
+QString intelLogPath()
+{
+    return QStringLiteral("/logs/Intel_20240315_184502_1.txt");
+}
+
 QString makeDirectory(const QString &home, int files)
 {
     const QString directory = home + QStringLiteral("/Documents/EVE/logs/Chatlogs");

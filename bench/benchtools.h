@@ -45,6 +45,8 @@ int logLineCount(MainWindow &window);
 // Runs the event loop until the activity log holds that many lines.
 void waitForLog(MainWindow &window, int lines);
 
+// The path of an intel channel's file that lines given to intel stand for, which no bench opens.
+QString intelLogPath();
 // Chat lines in the client's own format, as the tests' fixture writes them.
 QByteArray clientLines(int first, int count);
 // A whole log file of the channel in that format: its start (mark and header), then the lines.

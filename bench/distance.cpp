@@ -27,9 +27,6 @@
 using ChatLogFixture::Format;
 
 // Intel as scouts write it: one system or two, short forms, counts and ship names.
-// The file that the lines stand for, which the bench does not open.
-static const QString intelPath = QStringLiteral("/logs/Intel_20240315_184502_1.txt");
-
 static QStringList intelLines(const StarMap &map, int count)
 {
     static const char *const tails[] = {"+3 reds", "1 neut in local", "gate camp, 5 on gate",
@@ -162,10 +159,10 @@ static void historyFigures(int count)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const auto take = [&](bool history, qint64 writtenSecondsAgo) {
         return elapsedMs([&] {
-            watch.historyRead(intelPath, newest, now.addSecs(-writtenSecondsAgo), now,
+            watch.historyRead(intelLogPath(), newest, now.addSecs(-writtenSecondsAgo), now,
                               IntelWatch::Clock::now());
             for (const QString &line : lines)
-                watch.take(QStringLiteral("Intel"), intelPath, line, history,
+                watch.take(QStringLiteral("Intel"), intelLogPath(), line, history,
                            IntelWatch::Clock::now());
         });
     };

@@ -26,9 +26,6 @@
 
 using ChatLogFixture::Format;
 
-// The file that the lines stand for, which the bench does not open.
-static const QString intelPath = QStringLiteral("/logs/Intel_20240315_184502_1.txt");
-
 static QString chat(const QString &message)
 {
     return QStringLiteral("\uFEFF[ 2024.03.15 18:47:00 ] Scout > ") + message;
@@ -96,7 +93,8 @@ void intelMapFigures()
     for (int i = 0; i < 60; ++i) {
         const QString line = chat(names[i % names.size()] + QStringLiteral(" +%1").arg(i));
         reports.append(elapsedMs([&] {
-            intel->take(QStringLiteral("Intel"), intelPath, line, false, IntelWatch::Clock::now());
+            intel->take(QStringLiteral("Intel"), intelLogPath(), line, false,
+                        IntelWatch::Clock::now());
         }));
     }
 
@@ -182,8 +180,8 @@ void intelMapFigures()
                                     }},
                                    200));
     std::printf("%-38s %7s %10.2f\n", "  stall: a report, its colour shown", "", meter.measure([&] {
-        intel->take(QStringLiteral("Intel"), intelPath, chat(QStringLiteral("Hedion nv")), false,
-                    IntelWatch::Clock::now());
+        intel->take(QStringLiteral("Intel"), intelLogPath(), chat(QStringLiteral("Hedion nv")),
+                    false, IntelWatch::Clock::now());
     }));
     window.close();
 }
