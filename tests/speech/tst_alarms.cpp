@@ -19,6 +19,7 @@ class tst_Alarms : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void defaults();
     void keys_data();
@@ -56,6 +57,13 @@ void tst_Alarms::init()
     QVERIFY(directory->isValid());
     settings = std::make_unique<QSettings>(directory->filePath(QStringLiteral("settings.ini")),
                                            QSettings::IniFormat);
+}
+
+// The settings first: they write their file as they go, and would make the folder again.
+void tst_Alarms::cleanup()
+{
+    settings.reset();
+    directory.reset();
 }
 
 void tst_Alarms::defaults()
