@@ -136,6 +136,8 @@ struct Interaction
 {
     const char *name;
     QList<Step> steps;
+    // What brings the log to where the interaction begins, not measured.
+    QList<Step> before = {};
 };
 
 QList<Step> hover()
@@ -176,6 +178,12 @@ const QList<Interaction> &interactions()
               [](const Subject &s) {
                   wheel(s, -1, Qt::NoModifier);
               }}},
+            {"wheel notch up, then down, mid-log",
+             {[](const Subject &s) { wheel(s, 1, Qt::NoModifier); },
+              [](const Subject &s) {
+                  wheel(s, -1, Qt::NoModifier);
+              }},
+             dragScrollBar(0.5)},
             {"Page Up, then Page Down",
              {key(T::KeyPress, Qt::Key_PageUp), key(T::KeyRelease, Qt::Key_PageUp),
               key(T::KeyPress, Qt::Key_PageDown), key(T::KeyRelease, Qt::Key_PageDown)}},
@@ -215,6 +223,10 @@ QList<Figure> measureInteractions(const Subject &subject)
         // Every interaction comes right after a line arrived, as in a busy channel.
         subject.addLine();
         QCoreApplication::processEvents();
+        for (const Step &step : interaction.before) {
+            step(subject);
+            QCoreApplication::processEvents();
+        }
         const qint64 before = residentKiB();
         Figure figure;
         QList<std::function<void()>> steps;
