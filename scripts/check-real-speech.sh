@@ -9,9 +9,10 @@
 # espeak-ng's rendering of its text, and three reports written at once must sound as long as the
 # three alerts said whole, one after another; these runs have no alarm sounds. A report one jump
 # away with the built-in siren before it must sound the siren as long as its WAV, then the
-# alert; at half the volume and not spoken, the siren alone at about half the RMS. Last, the
-# speech service is ended under the running program and started again: an alert written once the
-# program may try again must be heard.
+# alert; at half the volume and not spoken, the siren alone at about half the RMS; six such
+# reports at once, the siren six times, each whole. Last, the speech service is ended under the
+# running program and started again: an alert written once the program may try again must be
+# heard.
 #   bash scripts/check-real-speech.sh [path/to/chatlog-sentinel]
 # The program defaults to the build's; the window probe comes from a build with the tests
 # (bash scripts/build.sh -DBUILD_TESTING=ON), and drives the window through its files
@@ -393,6 +394,29 @@ echo "alarm at 50 %, not spoken: $sound s of sound, RMS amplitude $sound_rms (at
 if ! awk -v s="$sound" -v w="$siren" -v h="$sound_rms" -v f="$full_rms" -v t="$words" \
     'BEGIN { exit !(s > w - 0.15 && s < w + 0.15 && h > f * 0.4 && h < f * 0.6 && t < 0.05) }'; then
     echo "check-real-speech: the siren at half its volume was not heard alone at half the RMS" >&2
+    status=1
+fi
+# Six reports at once, at 1 and 2 jumps, their alarm not spoken: the siren six times, each whole,
+# the same sound played again right after itself.
+{
+    echo '[alarms]'
+    echo '0\sound=none'
+    printf '%s\\sound=siren\n%s\\speak=false\n' 1 1 2 2
+} >"$settings"
+run_intel alarm-six 'Jita +2' 'Tunttaras +1' 'Ansila +3' 'Hirtamon +1' 'Perimeter +2' 'Sobaseki +1'
+# Each sound of the recording on its own, parted at a tenth of a second of silence.
+sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/alarm-six.raw" "$work/alarm-six-.wav" \
+    silence 1 0.02 0.5% 1 0.1 0.5% : newfile : restart 2>/dev/null
+lengths=$(for piece in "$work"/alarm-six-*.wav; do
+    if [ "$(soxi -s "$piece")" -gt 441 ]; then soxi -D "$piece"; fi
+done | awk '{ printf "%.2f ", $1 }')
+echo "alarm six times, not spoken: sounds of ${lengths% }s (siren.wav sounds $siren s)"
+if ! awk -v l="$lengths" -v w="$siren" 'BEGIN {
+        n = split(l, s, " ")
+        for (i = 1; i <= n; i++) if (s[i] < w - 0.15 || s[i] > w + 0.15) exit 1
+        exit n != 6
+    }'; then
+    echo "check-real-speech: the siren played six times over was not heard whole each time" >&2
     status=1
 fi
 alarm_settings

@@ -60,7 +60,7 @@ void AlarmSounds::load(const QStringList &names)
     for (const QString &sound : names) {
         // A file that was not there, or not a WAV, may be by now.
         const auto known = sounds.constFind(sound);
-        if (known == sounds.cend() || (!known->effect && !known->problem.isEmpty()))
+        if (known == sounds.cend() || !known->problem.isEmpty())
             loadAnew(sound);
     }
 }
@@ -94,21 +94,33 @@ AlarmSounds::Sound &AlarmSounds::loadAnew(const QString &sound)
     return entry;
 }
 
-void AlarmSounds::makeEffect(const QString &sound, Sound &entry)
+void AlarmSounds::playEffect(const QString &sound, int volume)
 {
-    const QString source = Alarms::sourceOf(sound);
-    entry.effect = new QSoundEffect(this);
-    connect(entry.effect, &QSoundEffect::statusChanged, this, [this, sound] {
-        Sound &known = sounds[sound];
-        if (known.effect->status() != QSoundEffect::Error)
+    // One before it that has ended its turn is left to end by itself: the audio server may not
+    // have sounded all of it yet.
+    auto *made = new QSoundEffect(this);
+    effect = made;
+    connect(made, &QSoundEffect::statusChanged, this, [this, sound, made] {
+        if (made->status() != QSoundEffect::Error)
             return;
+        Sound &known = sounds[sound];
         known.problem = QStringLiteral("Qt Multimedia cannot decode it");
         failed(sound, known.problem);
-        if (playing == sound)
+        if (effect == made && playing == sound)
             end(false);
     });
-    entry.effect->setSource(source.startsWith(u':') ? QUrl(QStringLiteral("qrc") + source)
-                                                    : QUrl::fromLocalFile(source));
+    connect(made, &QSoundEffect::playingChanged, this, [this, made] {
+        if (made->isPlaying())
+            return;
+        if (effect == made)
+            effect = nullptr;
+        made->deleteLater();
+    });
+    const QString source = Alarms::sourceOf(sound);
+    made->setSource(source.startsWith(u':') ? QUrl(QStringLiteral("qrc") + source)
+                                            : QUrl::fromLocalFile(source));
+    made->setVolume(qBound(0, volume, 100) / 100.0);
+    made->play();
 }
 
 void AlarmSounds::failed(const QString &sound, const QString &problem)
@@ -123,22 +135,22 @@ void AlarmSounds::failed(const QString &sound, const QString &problem)
 void AlarmSounds::play(quint64 asked, const QString &sound, int volume)
 {
     stop();
-    Sound &entry = loaded(sound);
-    // Found anew at each alarm: a device may come or go while the program runs.
-    if (entry.problem.isEmpty() && QMediaDevices::audioOutputs().isEmpty())
-        failed(sound, QStringLiteral("no audio output device"));
-    else if (entry.problem.isEmpty() && !entry.effect)
-        makeEffect(sound, entry);
+    const Sound &entry = loaded(sound);
     playing = sound;
     number = asked;
-    if (!entry.effect || !entry.problem.isEmpty()) {
+    if (!entry.problem.isEmpty()) {
+        end(false);
+        return;
+    }
+    // Found anew at each alarm: a device may come or go while the program runs.
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        failed(sound, QStringLiteral("no audio output device"));
         end(false);
         return;
     }
     told.remove(sound);
-    entry.effect->setVolume(qBound(0, volume, 100) / 100.0);
-    entry.effect->play();
     bound.start(entry.length + endMargin);
+    playEffect(sound, volume);
 }
 
 void AlarmSounds::stop()
@@ -146,7 +158,7 @@ void AlarmSounds::stop()
     if (playing.isEmpty())
         return;
     bound.stop();
-    if (QSoundEffect *effect = sounds.value(playing).effect)
+    if (effect)
         effect->stop();
     playing.clear();
 }

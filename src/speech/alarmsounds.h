@@ -25,13 +25,14 @@ QT_END_NAMESPACE
 // Its rules:
 // - A sound is a built-in sound's name or a WAV file's path (Alarms::sourceOf()). Each is looked
 //   at once, when load() or play() first names it: its file, and its length from its WAV
-//   header. Its effect is made at its first play and kept, so that a program that plays no sound
-//   never sets up audio. A file that could not be loaded is tried again when load() names it
-//   again.
+//   header. A file that could not be loaded is tried again when load() names it again.
+// - Each play has an effect of its own, made then and let go once Qt tells that it has stopped:
+//   Qt 6.4 on PulseAudio drops some of the plays of an effect played again and again, and a
+//   program that plays no sound never sets up audio.
 // - play() plays a sound at a volume (0 to 100 percent of its own, linearly) and tells ended()
 //   with its number and true once it has played: its length after it began and a little more, as
-//   Qt tells the end of a sound only long after it is heard. It stops any sound before it, which
-//   then tells nothing.
+//   Qt tells the end of a sound only long after it is heard. It stops a sound before it that
+//   has not ended so, which then tells nothing; one that has is left to sound to its end.
 // - A sound that cannot be played (a file that is gone, cannot be read or is no WAV file, a WAV
 //   that Qt Multimedia cannot decode, no audio output device) is told by message(), "Alarm sound
 //   cannot be played: <sound>: <reason>", once for that sound until it plays again, and ended()
@@ -62,7 +63,6 @@ signals:
 private:
     struct Sound
     {
-        QSoundEffect *effect = nullptr;
         std::chrono::milliseconds length{0};
         // Why it cannot be played; empty while it can.
         QString problem;
@@ -70,11 +70,13 @@ private:
 
     Sound &loaded(const QString &sound);
     Sound &loadAnew(const QString &sound);
-    void makeEffect(const QString &sound, Sound &entry);
+    void playEffect(const QString &sound, int volume);
     void failed(const QString &sound, const QString &problem);
     void end(bool played);
 
     QHash<QString, Sound> sounds;
+    // The effect of the sound played last, until it stops.
+    QSoundEffect *effect = nullptr;
     // The sounds whose failure was told, until they play again.
     QSet<QString> told;
     // The sound that plays, and its number.
